@@ -1,0 +1,93 @@
+#pragma once
+// Platform fonts: the installed families and fonts created from logical-font records.
+// Families are resolved through fontconfig and faces read with FreeType; a face is loaded
+// once per process and shared by every font created on it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/log_font.h"
+
+namespace folium {
+
+class FontFace;  // one loaded font file (private to the font system)
+
+// Four-character table tag as the font file spells it, e.g. FontTag("cmap").
+constexpr uint32_t FontTag(const char (&t)[5]) {
+  return (static_cast<uint32_t>(static_cast<uint8_t>(t[0])) << 24) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 8) |
+         static_cast<uint32_t>(static_cast<uint8_t>(t[3]));
+}
+
+// A font at one size, immutable once created and safe to share between threads.
+// All metrics are in pixels of the reference screen at the font's size; a font created
+// with height -1000 therefore reports them in thousandths of the em.
+class Font {
+ public:
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const LogFont& logFont() const { return logFont_; }
+  // The installed family that serves this font (UTF-8), e.g. "Liberation Sans" for "Arial".
+  const std::string& familyName() const;
+  // The em size in pixels (sub-pixel); cell height = em + internal leading.
+  double emPixels() const { return emPixels_; }
+
+  const TextMetrics& textMetrics() const { return textMetrics_; }
+  const OutlineTextMetrics& outlineTextMetrics() const { return outlineMetrics_; }
+  bool IsFixedPitch() const { return !textMetrics_.IsVariablePitch(); }
+
+  // Glyph of a code point; 0 (the default glyph) when the font has none.
+  uint32_t GlyphIndex(char32_t codePoint) const;
+  // Unhinted advance widths in pixels at this size, with sub-pixel precision. A code point
+  // the font lacks measures as the default glyph.
+  double Advance(char32_t codePoint) const;
+  double GlyphAdvance(uint32_t glyph) const;
+  // A+B+C widths of first..last, rounded to pixels as the platform reports them.
+  void GetCharAbcWidths(char32_t first, char32_t last, AbcWidth* out) const;
+
+  // One table of the font file (tag from FontTag) or, with tag 0, the whole file.
+  // nullopt when the table is absent.
+  std::optional<std::vector<uint8_t>> FontData(uint32_t tag = 0) const;
+
+ private:
+  friend class FontSystem;
+  Font(std::shared_ptr<const FontFace> face, const LogFont& logFont);
+
+  std::shared_ptr<const FontFace> face_;
+  LogFont logFont_;
+  double emPixels_ = 0;
+  double scale_ = 0;  // pixels per design unit
+  TextMetrics textMetrics_;
+  OutlineTextMetrics outlineMetrics_;
+};
+
+class FontSystem {
+ public:
+  // The process-wide font system; safe to use from several threads.
+  static FontSystem& Instance();
+
+  // Installed TrueType (glyf) families, without vertical "@" faces, plus the names that
+  // fontconfig maps to a metric-compatible installed face ("Arial", "Times New Roman",
+  // "Courier New", "Helvetica", "Times", "Courier"); sorted, case-insensitively unique.
+  const std::vector<std::string>& InstalledFamilies() const;
+  // Case-insensitive (Latin-1 letters) membership in InstalledFamilies().
+  bool IsInstalled(std::string_view family) const;
+
+  // Never null: a face name that resolves to nothing installed falls back to the default
+  // sans-serif face, as the platform's font mapper does.
+  std::shared_ptr<const Font> CreateFont(const LogFont& logFont);
+
+ private:
+  FontSystem();
+  ~FontSystem();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace folium
