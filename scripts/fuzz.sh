@@ -6,8 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 CC=clang CXX=clang++ BUILD_DIR=build-fuzz bash scripts/build.sh \
   -DFOLIUM_FUZZ=ON -DFOLIUM_TESTS=OFF -DFOLIUM_BENCH=OFF -DFOLIUM_APP=OFF
-shopt -s nullglob
-targets=(build-fuzz/src/*/*_fuzz)
+mapfile -t targets < <(find build-fuzz/src -type f -name '*_fuzz' -perm -u+x | sort)
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets yet"
   exit 0

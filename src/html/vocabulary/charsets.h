@@ -1,0 +1,58 @@
+#pragma once
+// Character set names as documents write them (meta content types, font charset
+// attributes), the font character set identifiers they stand for, and the code page that
+// goes with each character set.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace folium {
+
+// Font character set identifiers of the platform, plus two values of our own.
+inline constexpr uint8_t kAnsiCharset = 0;
+inline constexpr uint8_t kDefaultCharset = 1;
+inline constexpr uint8_t kSymbolCharset = 2;
+inline constexpr uint8_t kMacCharset = 77;
+inline constexpr uint8_t kShiftJisCharset = 128;
+inline constexpr uint8_t kHangeulCharset = 129;
+inline constexpr uint8_t kJohabCharset = 130;
+inline constexpr uint8_t kGb2312Charset = 134;
+inline constexpr uint8_t kBig5Charset = 136;
+inline constexpr uint8_t kGreekCharset = 161;
+inline constexpr uint8_t kTurkishCharset = 162;
+inline constexpr uint8_t kVietnameseCharset = 163;
+inline constexpr uint8_t kHebrewCharset = 177;
+inline constexpr uint8_t kArabicCharset = 178;
+inline constexpr uint8_t kBalticCharset = 186;
+inline constexpr uint8_t kRussianCharset = 204;
+inline constexpr uint8_t kThaiCharset = 222;
+inline constexpr uint8_t kEastEuropeCharset = 238;
+inline constexpr uint8_t kOemCharset = 255;
+// EUC-JP: the reader converts such a document to Shift_JIS and then uses kShiftJisCharset.
+inline constexpr uint8_t kEucJpCharset = 30;
+// ISO-8859-2: Central European letters, but code page 28592 instead of 1250.
+inline constexpr uint8_t kIso8859_2Charset = 31;
+
+// The Macintosh code page used for kMacCharset.
+inline constexpr int kMacCodePage = 10000;
+
+// Character set of the first known name that occurs anywhere in `text`, compared without
+// regard to ASCII case ("text/html; charset=koi8-r" gives kRussianCharset through "koi").
+// The names are tried in a fixed order, so overlapping names resolve the same way every
+// time: "iso-8859-15" matches "8859-1" first. kEucJpCharset is returned as it is; turning
+// the document into Shift_JIS is the reader's business. "utf-8" is not a name here: the
+// caller checks for it separately (see CodePageFromCharsetText). No allocation.
+std::optional<uint8_t> FindCharsetName(std::string_view text);
+
+// Code page for a font character set; none when the character set is not known, in which
+// case the caller keeps its current code page. kIso8859_2Charset gives 28592.
+std::optional<int> CodePageForCharset(uint8_t charset);
+
+// The code page a document should be decoded with when it names `text` as its character
+// set: the character set found by FindCharsetName and its code page (EUC-JP gives the
+// Shift_JIS code page, as the reader converts such text first), else 65001 when the text
+// names "utf-8"; none when it names nothing known. This ignores the platform's font
+// substitution, which the property set applies on top.
+std::optional<int> CodePageFromCharsetText(std::string_view text);
+
+}  // namespace folium
