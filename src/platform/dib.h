@@ -54,6 +54,8 @@ class Dib {
  public:
   Dib() = default;
   // Zero-filled; a palette of 2^bitCount black entries for bit counts up to 8.
+  // Throws std::invalid_argument for a negative size or a bit count other than 1, 4, 8,
+  // 24 and 32, std::length_error above kMaxBitmapPixels.
   Dib(int32_t width, int32_t height, uint16_t bitCount, bool topDown = false);
 
   int32_t width() const { return width_; }
@@ -70,13 +72,14 @@ class Dib {
   std::vector<uint8_t>& bits() { return bits_; }
   const std::vector<uint8_t>& bits() const { return bits_; }
 
-  // Row y counted from the top whatever the storage order.
+  // Row y counted from the top whatever the storage order; nullptr outside the bitmap.
   uint8_t* Row(int32_t y);
   const uint8_t* Row(int32_t y) const;
 
-  // Colour of a pixel with the palette applied (alpha ignored).
+  // Colour of a pixel with the palette applied (alpha ignored); black outside the bitmap
+  // and for indexes beyond the palette.
   ColorRef PixelColor(int32_t x, int32_t y) const;
-  // Palette index of a pixel (bit counts up to 8).
+  // Palette index of a pixel (bit counts up to 8; 0 otherwise and outside the bitmap).
   uint8_t PixelIndex(int32_t x, int32_t y) const;
 
   // The header (and colour table) describing this bitmap, as records carry it.
@@ -89,13 +92,22 @@ class Dib {
   // bottom-up; 16-bit and bit-field images come out as 24 or 32 bits per pixel.
   // nullopt for anything malformed, truncated or above kMaxBitmapPixels.
   // With kDibPalColors the colour table holds 16-bit indexes into a palette we do not
-  // have; those resolve to grey levels.
+  // have; those resolve to grey levels (index * 255 / (2^bitCount - 1), at most 255).
+  // Palettes always come out with 2^bitCount entries (missing ones black). RLE bitmaps
+  // come out bottom-up with skipped pixels at index 0. 32-bit pixels keep their fourth
+  // byte as alpha only when an alpha mask says so and some pixel is not fully transparent.
   static std::optional<Dib> FromPacked(std::span<const uint8_t> info,
                                        std::span<const uint8_t> bits,
                                        uint32_t colorUsage = kDibRgbColors);
 
   // A w x h region starting at (sx, sy) copied into a new bottom-up bitmap of 1 bit per
   // pixel (palette kept) or 24 bits per pixel; pixels outside the source are black.
+  // (sx, sy) counts from the top-left corner, as Row does. Metafile records give the
+  // source origin of a bottom-up bitmap at its lower-left corner; such a caller passes
+  // height() - ySrc - h. A 1-bit copy of a source with more bits per pixel thresholds the
+  // luminance into a black and white palette. An empty bitmap when w or h is not
+  // positive or the copy would exceed kMaxBitmapPixels; std::invalid_argument for a
+  // target other than 1 or 24 bits.
   Dib CopyRect(int32_t sx, int32_t sy, int32_t w, int32_t h, uint16_t targetBitCount) const;
 
  private:
