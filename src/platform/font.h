@@ -55,11 +55,19 @@ class Font {
   // nullopt when the table is absent.
   std::optional<std::vector<uint8_t>> FontData(uint32_t tag = 0) const;
 
+  // Pixels per design unit at this size (emPixels / unitsPerEm).
+  double designScale() const { return scale_; }
+  // Design-unit advance of a code point ("hmtx"; the default glyph's when it is missing).
+  uint32_t AdvanceUnits(char32_t codePoint) const;
+  // The shared face behind this font, for the platform layer's own measuring.
+  const FontFace& face() const { return *face_; }
+
  private:
   friend class FontSystem;
   Font(std::shared_ptr<const FontFace> face, const LogFont& logFont);
 
   std::shared_ptr<const FontFace> face_;
+  std::string familyName_;
   LogFont logFont_;
   double emPixels_ = 0;
   double scale_ = 0;  // pixels per design unit
