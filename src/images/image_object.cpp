@@ -1,0 +1,29 @@
+#include "images/image_object.h"
+
+namespace folium {
+
+std::unique_ptr<ImageObject> ImageObject::FromBitmap(Dib bitmap) {
+  return std::unique_ptr<ImageObject>(new ImageObject(ImageObjectKind::Bitmap, std::move(bitmap)));
+}
+
+std::unique_ptr<ImageObject> ImageObject::FromGif(std::unique_ptr<GIFImage> gif) {
+  if (!gif) return nullptr;
+  return std::unique_ptr<ImageObject>(new ImageObject(std::move(gif)));
+}
+
+std::unique_ptr<ImageObject> ImageObject::FromGpImage(Dib picture) {
+  return std::unique_ptr<ImageObject>(
+      new ImageObject(ImageObjectKind::GpImage, std::move(picture)));
+}
+
+int32_t ImageObject::Width() const {
+  if (const GIFImage* g = gif()) return g->width();
+  return bitmap()->width();
+}
+
+int32_t ImageObject::Height() const {
+  if (const GIFImage* g = gif()) return g->height();
+  return bitmap()->height();
+}
+
+}  // namespace folium
