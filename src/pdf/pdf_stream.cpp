@@ -1,0 +1,71 @@
+#include "pdf/pdf_stream.h"
+
+#include "pdf/pdf_compress.h"
+#include "pdf/pdf_document.h"
+
+namespace folium {
+
+PdfStream::PdfStream(PdfObjectMgr* objectMgr, int codePage, bool compressed)
+    : streamDict_(objectMgr),
+      memory_(std::make_unique<HeapMemoryStream>()),
+      contentWriter_(std::make_unique<PdfWrite>(*memory_, codePage)) {
+  streamDict_.AddNumber("Length", 0);
+  auto filters = std::make_unique<PdfArray>(objectMgr);
+  if (compressed) filters->AddElement(std::make_unique<PdfName>("FlateDecode"));
+  filterList_ = static_cast<PdfArray*>(streamDict_.PutItem("Filter", std::move(filters)));
+}
+
+PdfStream::PdfStream(PdfDocument& doc)
+    : PdfStream(&doc.Xref(), doc.CodePage(), doc.Compression()) {}
+
+const HeapMemoryStream& PdfStream::Data() {
+  contentWriter_->Flush();
+  return *memory_;
+}
+
+void PdfStream::ClearContent() {
+  const int codePage = contentWriter_->CodePage();
+  contentWriter_.reset();
+  memory_->Clear();
+  contentWriter_ = std::make_unique<PdfWrite>(*memory_, codePage);
+}
+
+void PdfStream::WriteValue(PdfWrite& w) {
+  contentWriter_->Flush();
+  const int64_t length = contentWriter_->OutputOffset();
+  PdfNumber* lengthNumber = streamDict_.PdfNumberOf("Length");
+  if (filterList_->FindNameEntry("FlateDecode")) {
+    if (length >= static_cast<int64_t>(kMinCompressedLength)) {
+      HeapMemoryStream compressed;
+      const int64_t size = CompressToStream(*memory_, compressed, kCompressionLevel, true);
+      lengthNumber->SetValue(static_cast<int32_t>(size));
+      streamDict_.SetHidden("Filter", false);
+      streamDict_.WriteValue(w);
+      w.AddText("\nstream\n");
+      compressed.ForEachBlock([&](std::span<const uint8_t> s) { w.AddBytes(s.data(), s.size()); });
+      w.AddText("\nendstream");
+      return;
+    }
+    filterList_->DropNameEntry("FlateDecode");
+  }
+  lengthNumber->SetValue(static_cast<int32_t>(length));
+  // An empty filter list is kept but not written, so that filters can still be added.
+  streamDict_.SetHidden("Filter", filterList_->ItemCount() == 0);
+  streamDict_.WriteValue(w);
+  w.AddText("\nstream\n");
+  memory_->ForEachBlock([&](std::span<const uint8_t> s) { w.AddBytes(s.data(), s.size()); });
+  w.AddText("\nendstream");
+}
+
+PdfForm::PdfForm(PdfDocument& doc, int32_t width, int32_t height) : PdfXObject(doc) {
+  PdfDictionary& d = StreamDict();
+  d.AddName("Type", "XObject");
+  d.AddName("Subtype", "Form");
+  d.PutItem("BBox", PdfArray::FromIntegers({0, 0, width, height}, &doc.Xref()));
+  auto resources = std::make_unique<PdfDictionary>(&doc.Xref());
+  fontResources_ = static_cast<PdfDictionary*>(
+      resources->PutItem("Font", std::make_unique<PdfDictionary>(&doc.Xref())));
+  d.PutItem("Resources", std::move(resources));
+}
+
+}  // namespace folium
