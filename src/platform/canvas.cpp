@@ -1,0 +1,1219 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/metafile.h"
+
+namespace folium {
+
+namespace {
+
+constexpr uint32_t kNullPenHandle = kStockObjectFlag | kNullPen;
+constexpr uint32_t kNullBrushHandle = kStockObjectFlag | kNullBrush;
+constexpr Rect kNoBounds{0, 0, -1, -1};
+
+bool IsStock(uint32_t handle) { return (handle & kStockObjectFlag) != 0; }
+
+bool Fits16(std::span<const Point> points) {
+  for (const Point& p : points) {
+    if (p.x < INT16_MIN || p.x > INT16_MAX || p.y < INT16_MIN || p.y > INT16_MAX) return false;
+  }
+  return true;
+}
+
+int32_t ClampToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (v <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+int32_t Saturate(int64_t v) {
+  if (v > INT32_MAX) return INT32_MAX;
+  if (v < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// A destination box from its corner and size; coordinates from records may be anything.
+Rect BoxOf(int32_t x, int32_t y, int32_t width, int32_t height) {
+  return {x, y, Saturate(int64_t{x} + width), Saturate(int64_t{y} + height)};
+}
+
+bool IsEmptyInclusive(const Rect& r) { return r.right < r.left || r.bottom < r.top; }
+
+Rect UnionInclusive(const Rect& a, const Rect& b) {
+  if (IsEmptyInclusive(a)) return b;
+  if (IsEmptyInclusive(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+Rect IntersectInclusive(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+// Exclusive-edge rectangles.
+Rect Intersect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (r.IsEmpty()) return Rect{};
+  return r;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+bool IsStyledPen(const Pen& p) {
+  return p.style == PenStyle::Dash || p.style == PenStyle::Dot || p.style == PenStyle::DashDot ||
+         p.style == PenStyle::DashDotDot;
+}
+
+// Hundredths of a millimetre per pixel of the reference screen, as text records of the
+// compatible graphics mode carry them.
+constexpr float kTextScaleX =
+    static_cast<float>(100.0 * kReferenceScreenWidthMm / kReferenceScreenWidthPx);
+constexpr float kTextScaleY =
+    static_cast<float>(100.0 * kReferenceScreenHeightMm / kReferenceScreenHeightPx);
+
+}  // namespace
+
+Canvas::Canvas() {
+  handleRefs_.assign(1, 0);
+  handleLive_.assign(1, true);  // handle 0 stands for the metafile itself
+}
+
+Canvas::~Canvas() = default;
+
+std::shared_ptr<const Font> Canvas::DefaultFont() {
+  static const std::shared_ptr<const Font> font = [] {
+    LogFont lf;
+    lf.height = -16;
+    lf.SetFaceName(u"Arial");
+    return FontSystem::Instance().CreateFont(lf);
+  }();
+  return font;
+}
+
+void Canvas::SetFont(std::shared_ptr<const Font> font) { cur_.font = std::move(font); }
+
+const Font& Canvas::CurrentFont() const {
+  if (cur_.font) return *cur_.font;
+  static const std::shared_ptr<const Font> fallback = DefaultFont();
+  return *fallback;
+}
+
+void Canvas::SetTextJustification(int32_t breakExtra, int32_t breakCount) {
+  if (breakCount <= 0) breakExtra = breakCount = 0;
+  cur_.spacing.breakExtra = breakExtra;
+  cur_.spacing.breakCount = breakCount;
+}
+
+int32_t Canvas::TextWidth(std::u16string_view text) const {
+  return MeasureTextWidth(CurrentFont(), text, cur_.spacing);
+}
+
+TextFitResult Canvas::TextFit(std::u16string_view text, int32_t maxWidth) const {
+  return FitText(CurrentFont(), text, maxWidth, cur_.spacing);
+}
+
+void Canvas::TextAdvances(std::u16string_view text, std::vector<int32_t>& out) const {
+  ::folium::TextAdvances(CurrentFont(), text, cur_.spacing, out);
+}
+
+const TextMetrics& Canvas::textMetrics() const { return CurrentFont().textMetrics(); }
+
+// ---------------------------------------------------------------------------------
+// Recording plumbing
+
+void Canvas::StartRecording() {
+  buf_.clear();
+  buf_.reserve(4096);
+  buf_.resize(kEmrHeaderSize, 0);  // the header is written when recording ends
+  records_ = 1;
+  recording_ = true;
+}
+
+size_t Canvas::BeginRecord(uint32_t type) {
+  ++records_;
+  return writer_.Begin(type);
+}
+
+void Canvas::WriteU32Record(uint32_t type, uint32_t value) {
+  const size_t start = BeginRecord(type);
+  writer_.U32(value);
+  EndRecord(start);
+}
+
+void Canvas::WritePointRecord(uint32_t type, int32_t x, int32_t y) {
+  const size_t start = BeginRecord(type);
+  writer_.I32(x);
+  writer_.I32(y);
+  EndRecord(start);
+}
+
+void Canvas::WriteSelect(uint32_t handle) { WriteU32Record(kEmrSelectObject, handle); }
+
+void Canvas::WriteEof() {
+  const size_t start = BeginRecord(kEmrEof);
+  writer_.U32(0);   // nPalEntries
+  writer_.U32(16);  // offPalEntries: where entries would start
+  writer_.U32(kEmrEofSize);
+  EndRecord(start);
+}
+
+uint32_t Canvas::AllocateHandle() {
+  for (size_t i = 1; i < handleLive_.size(); ++i) {
+    if (!handleLive_[i]) {
+      handleLive_[i] = true;
+      handleRefs_[i] = 0;
+      return static_cast<uint32_t>(i);
+    }
+  }
+  handleLive_.push_back(true);
+  handleRefs_.push_back(0);
+  return static_cast<uint32_t>(handleLive_.size() - 1);
+}
+
+void Canvas::Acquire(uint32_t handle) {
+  if (handle == 0 || IsStock(handle) || handle >= handleRefs_.size()) return;
+  ++handleRefs_[handle];
+}
+
+void Canvas::Release(uint32_t handle) {
+  if (handle == 0 || IsStock(handle) || handle >= handleRefs_.size()) return;
+  if (handleRefs_[handle] > 0 && --handleRefs_[handle] == 0) {
+    // No state, current or saved, has it selected any more.
+    if (recording_) WriteU32Record(kEmrDeleteObject, handle);
+    handleLive_[handle] = false;
+  }
+}
+
+void Canvas::AcquireAll(const DcState& s) {
+  Acquire(s.penHandle);
+  Acquire(s.brushHandle);
+  Acquire(s.fontHandle);
+}
+
+void Canvas::ReleaseAll(const DcState& s) {
+  Release(s.penHandle);
+  Release(s.brushHandle);
+  Release(s.fontHandle);
+}
+
+void Canvas::RealizePen() {
+  if (!recording_) return;
+  const Pen& p = cur_.pen;
+  const uint32_t old = cur_.penHandle;
+  if (p.IsNull()) {
+    if (old == kNullPenHandle) return;
+    WriteSelect(kNullPenHandle);
+    cur_.penHandle = kNullPenHandle;
+    cur_.recPen = p;
+    Release(old);
+    return;
+  }
+  if (old != 0 && !IsStock(old) && cur_.recPen == p) return;
+  const uint32_t h = AllocateHandle();
+  // A cosmetic pen narrower than one pixel still draws one pixel; saying so keeps
+  // readers that take width 0 for "no pen" from dropping the line.
+  const int32_t width = p.geometric ? std::max(p.width, 0) : std::max(p.width, 1);
+  if (p.geometric) {
+    const size_t start = BeginRecord(kEmrExtCreatePen);
+    writer_.U32(h);
+    writer_.U32(0);  // offBmi
+    writer_.U32(0);  // cbBmi
+    writer_.U32(0);  // offBits
+    writer_.U32(0);  // cbBits
+    writer_.U32(kPsGeometric | static_cast<uint32_t>(p.style) | (p.endCap & kPsEndcapMask) |
+                (p.join & kPsJoinMask));
+    writer_.U32(static_cast<uint32_t>(width));
+    writer_.U32(kBsSolid);
+    writer_.U32(p.color);
+    writer_.U32(0);  // elpHatch
+    writer_.U32(0);  // elpNumEntries
+    EndRecord(start);
+  } else {
+    const size_t start = BeginRecord(kEmrCreatePen);
+    writer_.U32(h);
+    writer_.U32(static_cast<uint32_t>(p.style));
+    writer_.I32(width);
+    writer_.I32(0);
+    writer_.U32(p.color);
+    EndRecord(start);
+  }
+  WriteSelect(h);
+  Acquire(h);
+  cur_.penHandle = h;
+  cur_.recPen = p;
+  Release(old);
+}
+
+void Canvas::RealizeBrush() {
+  if (!recording_) return;
+  const Brush& b = cur_.brush;
+  const uint32_t old = cur_.brushHandle;
+  if (b.IsNull()) {
+    if (old == kNullBrushHandle) return;
+    WriteSelect(kNullBrushHandle);
+    cur_.brushHandle = kNullBrushHandle;
+    cur_.recBrush = b;
+    Release(old);
+    return;
+  }
+  if (old != 0 && !IsStock(old) && cur_.recBrush == b) return;
+  const uint32_t h = AllocateHandle();
+  const size_t start = BeginRecord(kEmrCreateBrushIndirect);
+  writer_.U32(h);
+  writer_.U32(kBsSolid);
+  writer_.U32(b.color);
+  writer_.U32(0);  // lbHatch
+  EndRecord(start);
+  WriteSelect(h);
+  Acquire(h);
+  cur_.brushHandle = h;
+  cur_.recBrush = b;
+  Release(old);
+}
+
+void Canvas::RealizeFont() {
+  if (!recording_) return;
+  const LogFont& lf = CurrentFont().logFont();
+  const uint32_t old = cur_.fontHandle;
+  if (old != 0 && cur_.recLogFont == lf) return;
+  const uint32_t h = AllocateHandle();
+  const size_t start = BeginRecord(kEmrExtCreateFontIndirectW);
+  writer_.U32(h);
+  uint8_t record[LogFont::kRecordSize];
+  lf.WriteTo(record);
+  writer_.Bytes(record);
+  // Full name, style and script of the extended form stay empty, as for any font made
+  // from a plain logical font; then an empty design vector.
+  writer_.Zeros(128 + 64 + 64);
+  writer_.U32(kDesignVectorSignature);
+  writer_.U32(0);
+  EndRecord(start);
+  WriteSelect(h);
+  Acquire(h);
+  cur_.fontHandle = h;
+  cur_.recLogFont = lf;
+  Release(old);
+}
+
+void Canvas::RealizeBackground() {
+  if (!recording_) return;
+  if (cur_.bkMode != cur_.recBkMode) {
+    WriteU32Record(kEmrSetBkMode, cur_.bkMode);
+    cur_.recBkMode = cur_.bkMode;
+  }
+  if (cur_.bkColor != cur_.recBkColor) {
+    WriteU32Record(kEmrSetBkColor, cur_.bkColor);
+    cur_.recBkColor = cur_.bkColor;
+  }
+}
+
+void Canvas::RealizeTextAttributes() {
+  if (!recording_) return;
+  if (cur_.textColor != cur_.recTextColor) {
+    WriteU32Record(kEmrSetTextColor, cur_.textColor);
+    cur_.recTextColor = cur_.textColor;
+  }
+  if (cur_.textAlign != cur_.recTextAlign) {
+    WriteU32Record(kEmrSetTextAlign, cur_.textAlign);
+    cur_.recTextAlign = cur_.textAlign;
+  }
+  RealizeBackground();
+}
+
+void Canvas::RealizePolyFillMode() {
+  if (!recording_) return;
+  if (cur_.polyFillMode != cur_.recPolyFillMode) {
+    WriteU32Record(kEmrSetPolyFillMode, cur_.polyFillMode);
+    cur_.recPolyFillMode = cur_.polyFillMode;
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Device geometry
+
+void Canvas::ToDevice(double x, double y, double& dx, double& dy) const {
+  const XForm& w = cur_.world;
+  double wx = x, wy = y;
+  if (!w.IsIdentity()) {
+    wx = x * w.m11 + y * w.m21 + w.dx;
+    wy = x * w.m12 + y * w.m22 + w.dy;
+  }
+  double sx = 1, sy = 1;
+  if ((cur_.mapMode == kMmAnisotropic || cur_.mapMode == kMmIsotropic) && cur_.winExt.cx != 0 &&
+      cur_.winExt.cy != 0) {
+    sx = static_cast<double>(cur_.vpExt.cx) / cur_.winExt.cx;
+    sy = static_cast<double>(cur_.vpExt.cy) / cur_.winExt.cy;
+  }
+  dx = (wx - cur_.winOrg.x) * sx + cur_.vpOrg.x;
+  dy = (wy - cur_.winOrg.y) * sy + cur_.vpOrg.y;
+}
+
+Point Canvas::LogicalToDevice(Point p) const {
+  double dx, dy;
+  ToDevice(p.x, p.y, dx, dy);
+  return {ClampToInt(std::round(dx)), ClampToInt(std::round(dy))};
+}
+
+Rect Canvas::DeviceBoxInclusive(const Rect& logical) const {
+  const Rect n = logical.Normalized();
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;
+  const double xs[2] = {static_cast<double>(n.left), static_cast<double>(n.right)};
+  const double ys[2] = {static_cast<double>(n.top), static_cast<double>(n.bottom)};
+  bool first = true;
+  for (double x : xs) {
+    for (double y : ys) {
+      double dx, dy;
+      ToDevice(x, y, dx, dy);
+      if (first) {
+        minX = maxX = dx;
+        minY = maxY = dy;
+        first = false;
+      } else {
+        minX = std::min(minX, dx);
+        maxX = std::max(maxX, dx);
+        minY = std::min(minY, dy);
+        maxY = std::max(maxY, dy);
+      }
+    }
+  }
+  Rect r{ClampToInt(std::floor(minX)), ClampToInt(std::floor(minY)),
+         ClampToInt(std::ceil(maxX) - 1), ClampToInt(std::ceil(maxY) - 1)};
+  r.right = std::max(r.right, r.left);
+  r.bottom = std::max(r.bottom, r.top);
+  return r;
+}
+
+Rect Canvas::DevicePointBounds(std::span<const Point> points) const {
+  if (points.empty()) return kNoBounds;
+  Rect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const Point& p : points) {
+    const Point d = LogicalToDevice(p);
+    r.left = std::min(r.left, d.x);
+    r.top = std::min(r.top, d.y);
+    r.right = std::max(r.right, d.x);
+    r.bottom = std::max(r.bottom, d.y);
+  }
+  return r;
+}
+
+int32_t Canvas::DevicePenOverhang() const {
+  const Pen& p = cur_.pen;
+  if (p.IsNull() || p.width <= 1) return 0;
+  double w = p.width;
+  if (p.geometric) {
+    double x0, y0, x1, y1;
+    ToDevice(0, 0, x0, y0);
+    ToDevice(p.width, 0, x1, y1);
+    w = std::hypot(x1 - x0, y1 - y0);
+  }
+  return ClampToInt(std::ceil(w / 2));
+}
+
+void Canvas::AddBounds(Rect r) {
+  if (!recording_ || IsEmptyInclusive(r)) return;
+  if (cur_.hasClip) {
+    if (cur_.clipBox.IsEmpty()) return;
+    r = IntersectInclusive(r, {cur_.clipBox.left, cur_.clipBox.top, cur_.clipBox.right - 1,
+                               cur_.clipBox.bottom - 1});
+    if (IsEmptyInclusive(r)) return;
+  }
+  drawn_ = anythingDrawn_ ? UnionInclusive(drawn_, r) : r;
+  anythingDrawn_ = true;
+}
+
+void Canvas::AddPathPoints(std::span<const Point> points) {
+  const Rect r = DevicePointBounds(points);
+  if (IsEmptyInclusive(r)) return;
+  pathBounds_ = pathHasPoints_ ? UnionInclusive(pathBounds_, r) : r;
+  pathHasPoints_ = true;
+}
+
+namespace {
+Rect Expand(Rect r, int32_t by) {
+  if (by <= 0 || IsEmptyInclusive(r)) return r;
+  return {Saturate(int64_t{r.left} - by), Saturate(int64_t{r.top} - by),
+          Saturate(int64_t{r.right} + by), Saturate(int64_t{r.bottom} + by)};
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Lines and shapes
+
+void Canvas::MoveTo(int32_t x, int32_t y) {
+  cur_.pos = {x, y};
+  if (!recording_) return;
+  WritePointRecord(kEmrMoveToEx, x, y);
+  if (inPath_) {
+    const Point p{x, y};
+    AddPathPoints({&p, 1});
+  }
+}
+
+void Canvas::LineTo(int32_t x, int32_t y) {
+  const Point pts[2] = {cur_.pos, {x, y}};
+  cur_.pos = {x, y};
+  if (!recording_) return;
+  RealizePen();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  WritePointRecord(kEmrLineTo, x, y);
+  if (inPath_) {
+    AddPathPoints(pts);
+  } else if (!cur_.pen.IsNull()) {
+    AddBounds(Expand(DevicePointBounds(pts), DevicePenOverhang()));
+  }
+}
+
+namespace {
+void WriteBox(EmfWriter& w, const Rect& r) { w.RectL(r); }
+}  // namespace
+
+void Canvas::Rectangle(const Rect& r) {
+  if (!recording_) return;
+  RealizePen();
+  RealizeBrush();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  const size_t start = BeginRecord(kEmrRectangle);
+  WriteBox(writer_, r);
+  EndRecord(start);
+  if (inPath_) {
+    const Point corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    AddPathPoints(corners);
+  } else if (ShapeVisible()) {
+    const bool inside = cur_.pen.style == PenStyle::InsideFrame;
+    AddBounds(Expand(DeviceBoxInclusive(r), inside ? 0 : DevicePenOverhang()));
+  }
+}
+
+void Canvas::FillRect(const Rect& r) {
+  if (!recording_ || cur_.brush.IsNull()) return;
+  const Rect n = r.Normalized();
+  if (n.IsEmpty()) return;
+  RealizeBrush();
+  const size_t start = BeginRecord(kEmrBitBlt);
+  const Rect bounds = DeviceBoxInclusive(n);
+  writer_.RectL(bounds);
+  writer_.I32(n.left);
+  writer_.I32(n.top);
+  writer_.I32(Saturate(int64_t{n.right} - n.left));
+  writer_.I32(Saturate(int64_t{n.bottom} - n.top));
+  writer_.U32(kPatCopy);
+  writer_.I32(0);  // xSrc
+  writer_.I32(0);  // ySrc
+  writer_.XFormValue(XForm{});
+  writer_.U32(0);  // crBkColorSrc
+  writer_.U32(0);  // iUsageSrc
+  writer_.U32(0);  // offBmiSrc
+  writer_.U32(0);  // cbBmiSrc
+  writer_.U32(0);  // offBitsSrc
+  writer_.U32(0);  // cbBitsSrc
+  EndRecord(start);
+  AddBounds(bounds);
+}
+
+void Canvas::Ellipse(const Rect& r) {
+  if (!recording_) return;
+  RealizePen();
+  RealizeBrush();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  const size_t start = BeginRecord(kEmrEllipse);
+  WriteBox(writer_, r);
+  EndRecord(start);
+  if (inPath_) {
+    const Point corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    AddPathPoints(corners);
+  } else if (ShapeVisible()) {
+    const bool inside = cur_.pen.style == PenStyle::InsideFrame;
+    AddBounds(Expand(DeviceBoxInclusive(r), inside ? 0 : DevicePenOverhang()));
+  }
+}
+
+void Canvas::RoundRect(const Rect& r, int32_t cornerWidth, int32_t cornerHeight) {
+  if (!recording_) return;
+  RealizePen();
+  RealizeBrush();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  const size_t start = BeginRecord(kEmrRoundRect);
+  WriteBox(writer_, r);
+  writer_.I32(cornerWidth);
+  writer_.I32(cornerHeight);
+  EndRecord(start);
+  if (inPath_) {
+    const Point corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    AddPathPoints(corners);
+  } else if (ShapeVisible()) {
+    const bool inside = cur_.pen.style == PenStyle::InsideFrame;
+    AddBounds(Expand(DeviceBoxInclusive(r), inside ? 0 : DevicePenOverhang()));
+  }
+}
+
+void Canvas::WritePoly(uint32_t type32, uint32_t type16, std::span<const Point> points) {
+  const bool small = Fits16(points);
+  const Rect bounds = DevicePointBounds(points);
+  const size_t start = BeginRecord(small ? type16 : type32);
+  writer_.RectL(bounds);
+  writer_.U32(static_cast<uint32_t>(points.size()));
+  for (const Point& p : points) {
+    if (small) {
+      writer_.I16(static_cast<int16_t>(p.x));
+      writer_.I16(static_cast<int16_t>(p.y));
+    } else {
+      writer_.PointL(p);
+    }
+  }
+  EndRecord(start);
+}
+
+void Canvas::Polygon(std::span<const Point> points) {
+  if (!recording_ || points.empty()) return;
+  RealizePen();
+  RealizeBrush();
+  RealizePolyFillMode();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  WritePoly(kEmrPolygon, kEmrPolygon16, points);
+  if (inPath_) {
+    AddPathPoints(points);
+  } else if (ShapeVisible()) {
+    AddBounds(Expand(DevicePointBounds(points), DevicePenOverhang()));
+  }
+}
+
+void Canvas::Polyline(std::span<const Point> points) {
+  if (!recording_ || points.empty()) return;
+  RealizePen();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  WritePoly(kEmrPolyline, kEmrPolyline16, points);
+  if (inPath_) {
+    AddPathPoints(points);
+  } else if (!cur_.pen.IsNull()) {
+    AddBounds(Expand(DevicePointBounds(points), DevicePenOverhang()));
+  }
+}
+
+void Canvas::PolylineTo(std::span<const Point> points) {
+  if (points.empty()) return;
+  const Point from = cur_.pos;
+  cur_.pos = points.back();
+  if (!recording_) return;
+  RealizePen();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  WritePoly(kEmrPolylineTo, kEmrPolylineTo16, points);
+  Rect r = DevicePointBounds(points);
+  const Point start = from;
+  r = UnionInclusive(r, DevicePointBounds({&start, 1}));
+  if (inPath_) {
+    AddPathPoints(points);
+    AddPathPoints({&start, 1});
+  } else if (!cur_.pen.IsNull()) {
+    AddBounds(Expand(r, DevicePenOverhang()));
+  }
+}
+
+void Canvas::PolyBezier(std::span<const Point> points) {
+  if (!recording_ || points.empty()) return;
+  RealizePen();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  WritePoly(kEmrPolyBezier, kEmrPolyBezier16, points);
+  if (inPath_) {
+    AddPathPoints(points);
+  } else if (!cur_.pen.IsNull()) {
+    AddBounds(Expand(DevicePointBounds(points), DevicePenOverhang()));
+  }
+}
+
+void Canvas::PolyBezierTo(std::span<const Point> points) {
+  if (points.empty()) return;
+  const Point from = cur_.pos;
+  cur_.pos = points.back();
+  if (!recording_) return;
+  RealizePen();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  WritePoly(kEmrPolyBezierTo, kEmrPolyBezierTo16, points);
+  if (inPath_) {
+    AddPathPoints(points);
+    AddPathPoints({&from, 1});
+  } else if (!cur_.pen.IsNull()) {
+    const Rect r = UnionInclusive(DevicePointBounds(points), DevicePointBounds({&from, 1}));
+    AddBounds(Expand(r, DevicePenOverhang()));
+  }
+}
+
+void Canvas::PolyPolygon(std::span<const Point> points, std::span<const uint32_t> counts) {
+  uint64_t total = 0;
+  for (uint32_t c : counts) total += c;
+  if (total != points.size()) {
+    throw std::invalid_argument("Canvas::PolyPolygon: counts do not add up to the points");
+  }
+  if (!recording_ || points.empty()) return;
+  RealizePen();
+  RealizeBrush();
+  RealizePolyFillMode();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  const bool small = Fits16(points);
+  const Rect bounds = DevicePointBounds(points);
+  const size_t start = BeginRecord(small ? kEmrPolyPolygon16 : kEmrPolyPolygon);
+  writer_.RectL(bounds);
+  writer_.U32(static_cast<uint32_t>(counts.size()));
+  writer_.U32(static_cast<uint32_t>(points.size()));
+  for (uint32_t c : counts) writer_.U32(c);
+  for (const Point& p : points) {
+    if (small) {
+      writer_.I16(static_cast<int16_t>(p.x));
+      writer_.I16(static_cast<int16_t>(p.y));
+    } else {
+      writer_.PointL(p);
+    }
+  }
+  EndRecord(start);
+  if (inPath_) {
+    AddPathPoints(points);
+  } else if (ShapeVisible()) {
+    AddBounds(Expand(bounds, DevicePenOverhang()));
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Text
+
+void Canvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect,
+                        std::u16string_view text, std::span<const int32_t> advances) {
+  if (!recording_) return;
+  RealizeFont();
+  RealizeTextAttributes();
+  const Font& font = CurrentFont();
+  const size_t n = text.size();
+
+  // Advances: the caller's when there are enough of them, else measured.
+  const bool pairs = (options & kEtoPdy) != 0;
+  const size_t needed = pairs ? 2 * n : n;
+  std::span<const int32_t> dx;
+  if (advances.size() >= needed) {
+    dx = advances.first(needed);
+  } else {
+    options &= ~kEtoPdy;
+    std::vector<int32_t>& out = scratchAdvances_;
+    if (options & kEtoGlyphIndex) {
+      // Glyph runs carry no characters to measure: sum the glyph advances and round the
+      // running total, so that the rounded advances add up to the rounded width.
+      out.resize(n);
+      double running = 0;
+      int64_t previous = 0;
+      for (size_t i = 0; i < n; ++i) {
+        running += font.GlyphAdvance(text[i]);
+        const int64_t total = std::llround(running) +
+                              int64_t{cur_.spacing.charExtra} * static_cast<int64_t>(i + 1);
+        out[i] = Saturate(total - previous);
+        previous = total;
+      }
+    } else {
+      ::folium::TextAdvances(font, text, cur_.spacing, out);
+    }
+    dx = out;
+  }
+  int64_t totalAdvance = 0;
+  for (size_t i = 0; i < dx.size(); i += (options & kEtoPdy) ? 2 : 1) totalAdvance += dx[i];
+
+  Point ref{x, y};
+  if (cur_.textAlign & kTaUpdateCp) ref = cur_.pos;
+
+  // The text box in logical units, from the alignment.
+  const TextMetrics& tm = font.textMetrics();
+  const int64_t t = totalAdvance;
+  int64_t left = ref.x;
+  const uint32_t horizontal = cur_.textAlign & kTaCenter;
+  if (horizontal == kTaCenter) {
+    left = ref.x - t / 2;
+  } else if (horizontal == kTaRight) {
+    left = ref.x - t;
+  }
+  int64_t top = ref.y;
+  const uint32_t vertical = cur_.textAlign & kTaBaseline;
+  if (vertical == kTaBaseline) {
+    top = int64_t{ref.y} - tm.ascent;
+  } else if (vertical == kTaBottom) {
+    top = int64_t{ref.y} - tm.height;
+  }
+  Rect bounds = kNoBounds;
+  if (n > 0 && t > 0) {
+    const Rect box{ClampToInt(static_cast<double>(left)), ClampToInt(static_cast<double>(top)),
+                   ClampToInt(static_cast<double>(left + t)),
+                   ClampToInt(static_cast<double>(top + tm.height))};
+    bounds = DeviceBoxInclusive(box);
+  }
+  if (rect != nullptr) {
+    // An empty rectangle paints no background and lets no text through.
+    const bool emptyRect = rect->Normalized().IsEmpty();
+    const Rect rb = DeviceBoxInclusive(*rect);
+    if (options & kEtoClipped) bounds = emptyRect ? kNoBounds : IntersectInclusive(bounds, rb);
+    if ((options & kEtoOpaque) && !emptyRect) bounds = UnionInclusive(bounds, rb);
+    if (IsEmptyInclusive(bounds)) bounds = kNoBounds;
+  }
+
+  const bool compatible = cur_.world.IsIdentity();
+  const size_t start = BeginRecord(kEmrExtTextOutW);
+  writer_.RectL(bounds);
+  writer_.U32(compatible ? kGmCompatible : kGmAdvanced);
+  writer_.F32(compatible ? kTextScaleX : 0.0f);
+  writer_.F32(compatible ? kTextScaleY : 0.0f);
+  writer_.PointL(ref);
+  writer_.U32(static_cast<uint32_t>(n));
+  const uint32_t offString = kEmrExtTextOutWFixedSize;
+  const uint32_t offDx = offString + static_cast<uint32_t>((2 * n + 3) & ~size_t{3});
+  writer_.U32(offString);
+  writer_.U32(options);
+  writer_.RectL(rect != nullptr ? *rect : kNoBounds);
+  writer_.U32(offDx);
+  for (char16_t c : text) writer_.U16(c);
+  writer_.Align4();
+  for (int32_t a : dx) writer_.I32(a);
+  EndRecord(start);
+
+  if (!inPath_) AddBounds(bounds);
+  if (cur_.textAlign & kTaUpdateCp) cur_.pos.x = ClampToInt(static_cast<double>(ref.x + t));
+}
+
+// ---------------------------------------------------------------------------------
+// Clipping
+
+void Canvas::SelectClipRect(const Rect& deviceRect) {
+  const Rect r = deviceRect;
+  SelectClipRects({&r, 1}, kRgnCopy);
+}
+
+void Canvas::SelectNoClip() { SelectClipRects({}, kRgnCopy); }
+
+void Canvas::SelectClipRects(std::span<const Rect> deviceRects, uint32_t mode) {
+  if (mode < kRgnAnd || mode > kRgnCopy) {
+    throw std::invalid_argument("Canvas::SelectClipRects: unknown combination mode");
+  }
+  Rect box;
+  size_t count = 0;
+  for (const Rect& r : deviceRects) {
+    const Rect n = r.Normalized();
+    if (n.IsEmpty()) continue;
+    box = Union(box, n);
+    ++count;
+  }
+  const bool none = deviceRects.empty() && mode == kRgnCopy;
+  if (recording_) {
+    const size_t start = BeginRecord(kEmrExtSelectClipRgn);
+    const uint32_t regionBytes = none ? 0 : static_cast<uint32_t>(32 + 16 * count);
+    writer_.U32(regionBytes);
+    writer_.U32(mode);
+    if (!none) {
+      writer_.U32(32);  // dwSize of the region header
+      writer_.U32(1);   // RDH_RECTANGLES
+      writer_.U32(static_cast<uint32_t>(count));
+      writer_.U32(static_cast<uint32_t>(16 * count));
+      writer_.RectL(box);
+      for (const Rect& r : deviceRects) {
+        const Rect n = r.Normalized();
+        if (!n.IsEmpty()) writer_.RectL(n);
+      }
+    }
+    EndRecord(start);
+  }
+  if (none) {
+    cur_.hasClip = false;
+    return;
+  }
+  switch (mode) {
+    case kRgnCopy:
+      cur_.hasClip = true;
+      cur_.clipBox = box;
+      break;
+    case kRgnAnd:
+      cur_.clipBox = cur_.hasClip ? Intersect(cur_.clipBox, box) : box;
+      cur_.hasClip = true;
+      break;
+    case kRgnOr:
+    case kRgnXor:
+      // Without a clip everything is already visible.
+      if (cur_.hasClip) cur_.clipBox = Union(cur_.clipBox, box);
+      break;
+    default:  // kRgnDiff only removes: the box stays a bound.
+      break;
+  }
+}
+
+void Canvas::IntersectClipRect(const Rect& r) {
+  if (recording_) {
+    const size_t start = BeginRecord(kEmrIntersectClipRect);
+    writer_.RectL(r);
+    EndRecord(start);
+  }
+  Rect d = DeviceBoxInclusive(r);
+  d = r.Normalized().IsEmpty()
+          ? Rect{}
+          : Rect{d.left, d.top, Saturate(int64_t{d.right} + 1), Saturate(int64_t{d.bottom} + 1)};
+  cur_.clipBox = cur_.hasClip ? Intersect(cur_.clipBox, d) : d;
+  cur_.hasClip = true;
+}
+
+void Canvas::ExcludeClipRect(const Rect& r) {
+  if (recording_) {
+    const size_t start = BeginRecord(kEmrExcludeClipRect);
+    writer_.RectL(r);
+    EndRecord(start);
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Saved states
+
+int Canvas::SaveDC() {
+  if (recording_) {
+    const size_t start = BeginRecord(kEmrSaveDc);
+    EndRecord(start);
+  }
+  saved_.push_back(cur_);
+  AcquireAll(cur_);
+  return static_cast<int>(saved_.size());
+}
+
+bool Canvas::RestoreDC(int level) {
+  const int depth = static_cast<int>(saved_.size());
+  int pops = 0;
+  if (level < 0) {
+    pops = -level;
+  } else if (level > 0) {
+    pops = depth - level + 1;
+  }
+  if (pops <= 0 || pops > depth) return false;
+  for (int i = 0; i < pops; ++i) {
+    // One level per record: every reader takes a restore as one step back.
+    if (recording_) WriteU32Record(kEmrRestoreDc, static_cast<uint32_t>(-1));
+    ReleaseAll(cur_);
+    cur_ = std::move(saved_.back());
+    saved_.pop_back();
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Mapping
+
+void Canvas::SetMapMode(uint32_t mode) {
+  cur_.mapMode = mode;
+  if (recording_) WriteU32Record(kEmrSetMapMode, mode);
+}
+
+void Canvas::SetWindowExt(int32_t cx, int32_t cy) {
+  cur_.winExt = {cx, cy};
+  if (recording_) WritePointRecord(kEmrSetWindowExtEx, cx, cy);
+}
+
+void Canvas::SetWindowOrg(int32_t x, int32_t y) {
+  cur_.winOrg = {x, y};
+  if (recording_) WritePointRecord(kEmrSetWindowOrgEx, x, y);
+}
+
+void Canvas::SetViewportExt(int32_t cx, int32_t cy) {
+  cur_.vpExt = {cx, cy};
+  if (recording_) WritePointRecord(kEmrSetViewportExtEx, cx, cy);
+}
+
+void Canvas::SetViewportOrg(int32_t x, int32_t y) {
+  cur_.vpOrg = {x, y};
+  if (recording_) WritePointRecord(kEmrSetViewportOrgEx, x, y);
+}
+
+void Canvas::SetWorldTransform(const XForm& xform) {
+  cur_.world = xform;
+  if (recording_) {
+    const size_t start = BeginRecord(kEmrSetWorldTransform);
+    writer_.XFormValue(xform);
+    EndRecord(start);
+  }
+}
+
+void Canvas::ModifyWorldTransform(const XForm& xform, uint32_t mode) {
+  switch (mode) {
+    case kMwtIdentity:
+      cur_.world = XForm{};
+      break;
+    case kMwtLeftMultiply:
+      cur_.world = xform.Then(cur_.world);
+      break;
+    case kMwtRightMultiply:
+      cur_.world = cur_.world.Then(xform);
+      break;
+    default:
+      throw std::invalid_argument("Canvas::ModifyWorldTransform: unknown mode");
+  }
+  if (recording_) {
+    const size_t start = BeginRecord(kEmrModifyWorldTransform);
+    writer_.XFormValue(xform);
+    writer_.U32(mode);
+    EndRecord(start);
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Paths
+
+void Canvas::BeginPath() {
+  inPath_ = true;
+  pathHasPoints_ = false;
+  if (!recording_) return;
+  const size_t start = BeginRecord(kEmrBeginPath);
+  EndRecord(start);
+}
+
+void Canvas::EndPath() {
+  inPath_ = false;
+  if (!recording_) return;
+  const size_t start = BeginRecord(kEmrEndPath);
+  EndRecord(start);
+}
+
+void Canvas::CloseFigure() {
+  if (!recording_) return;
+  const size_t start = BeginRecord(kEmrCloseFigure);
+  EndRecord(start);
+}
+
+void Canvas::AbortPath() {
+  inPath_ = false;
+  pathHasPoints_ = false;
+  if (!recording_) return;
+  const size_t start = BeginRecord(kEmrAbortPath);
+  EndRecord(start);
+}
+
+void Canvas::StrokePath() {
+  if (!recording_) {
+    pathHasPoints_ = false;
+    return;
+  }
+  RealizePen();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  const Rect bounds = pathHasPoints_ ? Expand(pathBounds_, DevicePenOverhang()) : kNoBounds;
+  const size_t start = BeginRecord(kEmrStrokePath);
+  writer_.RectL(bounds);
+  EndRecord(start);
+  if (!cur_.pen.IsNull()) AddBounds(bounds);
+  pathHasPoints_ = false;
+}
+
+void Canvas::FillPath() {
+  if (!recording_) {
+    pathHasPoints_ = false;
+    return;
+  }
+  RealizeBrush();
+  RealizePolyFillMode();
+  const Rect bounds = pathHasPoints_ ? pathBounds_ : kNoBounds;
+  const size_t start = BeginRecord(kEmrFillPath);
+  writer_.RectL(bounds);
+  EndRecord(start);
+  if (!cur_.brush.IsNull()) AddBounds(bounds);
+  pathHasPoints_ = false;
+}
+
+void Canvas::StrokeAndFillPath() {
+  if (!recording_) {
+    pathHasPoints_ = false;
+    return;
+  }
+  RealizePen();
+  RealizeBrush();
+  RealizePolyFillMode();
+  if (IsStyledPen(cur_.pen)) RealizeBackground();
+  const Rect bounds = pathHasPoints_ ? Expand(pathBounds_, DevicePenOverhang()) : kNoBounds;
+  const size_t start = BeginRecord(kEmrStrokeAndFillPath);
+  writer_.RectL(bounds);
+  EndRecord(start);
+  if (ShapeVisible()) AddBounds(bounds);
+  pathHasPoints_ = false;
+}
+
+// ---------------------------------------------------------------------------------
+// Block transfers
+
+void Canvas::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* source,
+                    int32_t sx, int32_t sy, uint32_t rop) {
+  if (!recording_ || width == 0 || height == 0) return;
+  if (source != nullptr && source->empty()) return;
+  if (source == nullptr) RealizeBrush();
+  const Rect bounds = DeviceBoxInclusive(BoxOf(x, y, width, height));
+  std::vector<uint8_t> info;
+  if (source != nullptr) info = source->InfoBytes();
+  const size_t bitsSize = source != nullptr ? source->bits().size() : 0;
+  const size_t start = BeginRecord(kEmrBitBlt);
+  writer_.RectL(bounds);
+  writer_.I32(x);
+  writer_.I32(y);
+  writer_.I32(width);
+  writer_.I32(height);
+  writer_.U32(rop);
+  writer_.I32(sx);
+  writer_.I32(sy);
+  writer_.XFormValue(XForm{});
+  writer_.U32(source != nullptr ? 0xFFFFFFu : 0u);  // background colour of the source
+  writer_.U32(kDibRgbColors);
+  const uint32_t offBmi = source != nullptr ? kEmrBitBltFixedSize : 0;
+  writer_.U32(offBmi);
+  writer_.U32(static_cast<uint32_t>(info.size()));
+  writer_.U32(source != nullptr ? offBmi + static_cast<uint32_t>(info.size()) : 0);
+  writer_.U32(static_cast<uint32_t>(bitsSize));
+  if (source != nullptr) {
+    writer_.Bytes(info);
+    writer_.Bytes(source->bits());
+  }
+  EndRecord(start);
+  if (source != nullptr || !cur_.brush.IsNull()) AddBounds(bounds);
+}
+
+void Canvas::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Dib& source,
+                        int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop) {
+  if (!recording_ || width == 0 || height == 0 || source.empty()) return;
+  const Rect bounds = DeviceBoxInclusive(BoxOf(x, y, width, height));
+  const std::vector<uint8_t> info = source.InfoBytes();
+  const size_t start = BeginRecord(kEmrStretchBlt);
+  writer_.RectL(bounds);
+  writer_.I32(x);
+  writer_.I32(y);
+  writer_.I32(width);
+  writer_.I32(height);
+  writer_.U32(rop);
+  writer_.I32(sx);
+  writer_.I32(sy);
+  writer_.XFormValue(XForm{});
+  writer_.U32(0xFFFFFF);
+  writer_.U32(kDibRgbColors);
+  writer_.U32(kEmrStretchBltFixedSize);
+  writer_.U32(static_cast<uint32_t>(info.size()));
+  writer_.U32(kEmrStretchBltFixedSize + static_cast<uint32_t>(info.size()));
+  writer_.U32(static_cast<uint32_t>(source.bits().size()));
+  writer_.I32(sw);
+  writer_.I32(sh);
+  writer_.Bytes(info);
+  writer_.Bytes(source.bits());
+  EndRecord(start);
+  AddBounds(bounds);
+}
+
+void Canvas::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
+                           int32_t sy, int32_t sw, int32_t sh, const Dib& source, uint32_t usage,
+                           uint32_t rop) {
+  if (!recording_ || width == 0 || height == 0 || source.empty()) return;
+  const Rect bounds = DeviceBoxInclusive(BoxOf(x, y, width, height));
+  const std::vector<uint8_t> info = source.InfoBytes();
+  const size_t start = BeginRecord(kEmrStretchDiBits);
+  writer_.RectL(bounds);
+  writer_.I32(x);
+  writer_.I32(y);
+  writer_.I32(sx);
+  writer_.I32(sy);
+  writer_.I32(sw);
+  writer_.I32(sh);
+  writer_.U32(kEmrStretchDiBitsFixedSize);
+  writer_.U32(static_cast<uint32_t>(info.size()));
+  writer_.U32(kEmrStretchDiBitsFixedSize + static_cast<uint32_t>(info.size()));
+  writer_.U32(static_cast<uint32_t>(source.bits().size()));
+  writer_.U32(usage);
+  writer_.U32(rop);
+  writer_.I32(width);
+  writer_.I32(height);
+  writer_.Bytes(info);
+  writer_.Bytes(source.bits());
+  EndRecord(start);
+  AddBounds(bounds);
+}
+
+// ---------------------------------------------------------------------------------
+// Comments
+
+void Canvas::Comment(std::span<const uint8_t> data) {
+  if (!recording_) return;
+  if (data.size() > UINT32_MAX - 64) throw std::length_error("Canvas::Comment: too long");
+  const size_t start = BeginRecord(kEmrGdiComment);
+  writer_.U32(static_cast<uint32_t>(data.size()));
+  writer_.Bytes(data);
+  EndRecord(start);
+}
+
+// ---------------------------------------------------------------------------------
+// MetafileCanvas
+
+MetafileCanvas::MetafileCanvas(Metafile& metafile) : metafile_(&metafile) { StartRecording(); }
+
+MetafileCanvas::~MetafileCanvas() {
+  try {
+    Finish();
+  } catch (...) {
+    // Destruction must not throw; the metafile keeps whatever it had.
+  }
+}
+
+void MetafileCanvas::Finish() {
+  if (!IsRecording()) return;
+  WriteEof();
+  std::vector<uint8_t>& buf = buffer();
+  if (buf.size() > UINT32_MAX) throw std::length_error("MetafileCanvas: metafile above 4 GiB");
+
+  const Rect bounds = anythingDrawn() ? drawnBounds() : kNoBounds;
+  // The frame covers the metafile's logical size; a dimension left at 0 is taken from
+  // what was drawn.
+  Rect frame;
+  const int32_t w = metafile_->width();
+  const int32_t h = metafile_->height();
+  if (w > 0) {
+    frame.left = 0;
+    frame.right = PixelsToHmm(w);
+  } else if (anythingDrawn()) {
+    frame.left = PixelsToHmm(bounds.left);
+    frame.right = PixelsToHmm(int64_t{bounds.right} + 1);
+  }
+  if (h > 0) {
+    frame.top = 0;
+    frame.bottom = PixelsToHmm(h);
+  } else if (anythingDrawn()) {
+    frame.top = PixelsToHmm(bounds.top);
+    frame.bottom = PixelsToHmm(int64_t{bounds.bottom} + 1);
+  }
+
+  std::vector<uint8_t> header;
+  header.reserve(kEmrHeaderSize);
+  EmfWriter hw(header);
+  hw.U32(kEmrHeader);
+  hw.U32(kEmrHeaderSize);
+  hw.RectL(bounds);
+  hw.RectL(frame);
+  hw.U32(kEmfSignature);
+  hw.U32(kEmfVersion);
+  hw.U32(static_cast<uint32_t>(buf.size()));
+  hw.U32(recordCount());
+  hw.U16(static_cast<uint16_t>(std::min<uint32_t>(handleCount(), 0xFFFF)));
+  hw.U16(0);  // reserved
+  hw.U32(0);  // nDescription
+  hw.U32(0);  // offDescription
+  hw.U32(0);  // nPalEntries
+  hw.I32(kReferenceScreenWidthPx);
+  hw.I32(kReferenceScreenHeightPx);
+  hw.I32(kReferenceScreenWidthMm);
+  hw.I32(kReferenceScreenHeightMm);
+  hw.U32(0);  // cbPixelFormat
+  hw.U32(0);  // offPixelFormat
+  hw.U32(0);  // bOpenGL
+  hw.I32(kReferenceScreenWidthUm);
+  hw.I32(kReferenceScreenHeightUm);
+  std::copy(header.begin(), header.end(), buf.begin());
+
+  StopRecording();
+  metafile_->SetRecorded(std::move(buf));
+}
+
+}  // namespace folium
