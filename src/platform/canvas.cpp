@@ -590,41 +590,26 @@ void Canvas::Polygon(std::span<const Point> points) {
 }
 
 void Canvas::Polyline(std::span<const Point> points) {
-  if (!recording_ || points.empty()) return;
-  RealizePen();
-  if (IsStyledPen(cur_.pen)) RealizeBackground();
-  WritePoly(kEmrPolyline, kEmrPolyline16, points);
-  if (inPath_) {
-    AddPathPoints(points);
-  } else if (!cur_.pen.IsNull()) {
-    AddBounds(Expand(DevicePointBounds(points), DevicePenOverhang()));
-  }
+  StrokePoints(kEmrPolyline, kEmrPolyline16, points);
 }
 
 void Canvas::PolylineTo(std::span<const Point> points) {
-  if (points.empty()) return;
-  const Point from = cur_.pos;
-  cur_.pos = points.back();
-  if (!recording_) return;
-  RealizePen();
-  if (IsStyledPen(cur_.pen)) RealizeBackground();
-  WritePoly(kEmrPolylineTo, kEmrPolylineTo16, points);
-  Rect r = DevicePointBounds(points);
-  const Point start = from;
-  r = UnionInclusive(r, DevicePointBounds({&start, 1}));
-  if (inPath_) {
-    AddPathPoints(points);
-    AddPathPoints({&start, 1});
-  } else if (!cur_.pen.IsNull()) {
-    AddBounds(Expand(r, DevicePenOverhang()));
-  }
+  StrokePointsFromCurrent(kEmrPolylineTo, kEmrPolylineTo16, points);
 }
 
 void Canvas::PolyBezier(std::span<const Point> points) {
+  StrokePoints(kEmrPolyBezier, kEmrPolyBezier16, points);
+}
+
+void Canvas::PolyBezierTo(std::span<const Point> points) {
+  StrokePointsFromCurrent(kEmrPolyBezierTo, kEmrPolyBezierTo16, points);
+}
+
+void Canvas::StrokePoints(uint32_t type32, uint32_t type16, std::span<const Point> points) {
   if (!recording_ || points.empty()) return;
   RealizePen();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  WritePoly(kEmrPolyBezier, kEmrPolyBezier16, points);
+  WritePoly(type32, type16, points);
   if (inPath_) {
     AddPathPoints(points);
   } else if (!cur_.pen.IsNull()) {
@@ -632,14 +617,16 @@ void Canvas::PolyBezier(std::span<const Point> points) {
   }
 }
 
-void Canvas::PolyBezierTo(std::span<const Point> points) {
+// The "to" forms start at the current position and leave it at their last point.
+void Canvas::StrokePointsFromCurrent(uint32_t type32, uint32_t type16,
+                                     std::span<const Point> points) {
   if (points.empty()) return;
   const Point from = cur_.pos;
   cur_.pos = points.back();
   if (!recording_) return;
   RealizePen();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  WritePoly(kEmrPolyBezierTo, kEmrPolyBezierTo16, points);
+  WritePoly(type32, type16, points);
   if (inPath_) {
     AddPathPoints(points);
     AddPathPoints({&from, 1});

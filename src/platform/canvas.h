@@ -285,6 +285,8 @@ class Canvas {
   void WritePointRecord(uint32_t type, int32_t x, int32_t y);
   void WriteSelect(uint32_t handle);
   void WritePoly(uint32_t type32, uint32_t type16, std::span<const Point> points);
+  void StrokePoints(uint32_t type32, uint32_t type16, std::span<const Point> points);
+  void StrokePointsFromCurrent(uint32_t type32, uint32_t type16, std::span<const Point> points);
 
   // Device geometry for bounds.
   void ToDevice(double x, double y, double& dx, double& dy) const;
