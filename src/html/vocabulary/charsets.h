@@ -6,12 +6,12 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/log_font.h"  // kAnsiCharset, kDefaultCharset, kSymbolCharset
+
 namespace folium {
 
-// Font character set identifiers of the platform, plus two values of our own.
-inline constexpr uint8_t kAnsiCharset = 0;
-inline constexpr uint8_t kDefaultCharset = 1;
-inline constexpr uint8_t kSymbolCharset = 2;
+// Font character set identifiers of the platform (the first three come with the logical
+// font record), plus two values of our own.
 inline constexpr uint8_t kMacCharset = 77;
 inline constexpr uint8_t kShiftJisCharset = 128;
 inline constexpr uint8_t kHangeulCharset = 129;

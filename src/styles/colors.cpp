@@ -1,0 +1,248 @@
+#include "styles/colors.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "html/vocabulary/ascii_case.h"
+#include "styles/lengths.h"
+#include "styles/style_markers.h"
+
+namespace folium {
+namespace {
+
+constexpr ColorRef Hex(uint32_t rrggbb) {
+  return Rgb(static_cast<uint8_t>(rrggbb >> 16), static_cast<uint8_t>(rrggbb >> 8),
+             static_cast<uint8_t>(rrggbb));
+}
+
+// A light desktop theme, by user-interface colour number.
+constexpr std::array<ColorRef, 25> kSystemColors = {
+    Hex(0xC8C8C8),  //  0 scroll bar
+    Hex(0x000000),  //  1 desktop background
+    Hex(0x99B4D1),  //  2 active caption
+    Hex(0xBFCDDB),  //  3 inactive caption
+    Hex(0xF0F0F0),  //  4 menu
+    Hex(0xFFFFFF),  //  5 window
+    Hex(0x646464),  //  6 window frame
+    Hex(0x000000),  //  7 menu text
+    Hex(0x000000),  //  8 window text
+    Hex(0x000000),  //  9 caption text
+    Hex(0xB4B4B4),  // 10 active border
+    Hex(0xF4F7FC),  // 11 inactive border
+    Hex(0xABABAB),  // 12 application workspace
+    Hex(0x0078D7),  // 13 highlight
+    Hex(0xFFFFFF),  // 14 highlight text
+    Hex(0xF0F0F0),  // 15 button face
+    Hex(0xA0A0A0),  // 16 button shadow
+    Hex(0x6D6D6D),  // 17 grey text
+    Hex(0x000000),  // 18 button text
+    Hex(0x000000),  // 19 inactive caption text
+    Hex(0xFFFFFF),  // 20 button highlight
+    Hex(0x696969),  // 21 3-D dark shadow
+    Hex(0xE3E3E3),  // 22 3-D light
+    Hex(0x000000),  // 23 tooltip text
+    Hex(0xFFFFE1),  // 24 tooltip background
+};
+
+struct NamedColor {
+  std::string_view name;  // lower case
+  ColorRef color;
+};
+
+constexpr ColorRef Sys(int n) { return kSystemColors[n]; }
+
+constexpr NamedColor kUnsortedNames[] = {
+    {"transparent", NoColor},
+    // The 147 CSS colour keywords.
+    {"aliceblue", Hex(0xF0F8FF)}, {"antiquewhite", Hex(0xFAEBD7)}, {"aqua", Hex(0x00FFFF)},
+    {"aquamarine", Hex(0x7FFFD4)}, {"azure", Hex(0xF0FFFF)}, {"beige", Hex(0xF5F5DC)},
+    {"bisque", Hex(0xFFE4C4)}, {"black", Hex(0x000000)}, {"blanchedalmond", Hex(0xFFEBCD)},
+    {"blue", Hex(0x0000FF)}, {"blueviolet", Hex(0x8A2BE2)}, {"brown", Hex(0xA52A2A)},
+    {"burlywood", Hex(0xDEB887)}, {"cadetblue", Hex(0x5F9EA0)}, {"chartreuse", Hex(0x7FFF00)},
+    {"chocolate", Hex(0xD2691E)}, {"coral", Hex(0xFF7F50)}, {"cornflowerblue", Hex(0x6495ED)},
+    {"cornsilk", Hex(0xFFF8DC)}, {"crimson", Hex(0xDC143C)}, {"cyan", Hex(0x00FFFF)},
+    {"darkblue", Hex(0x00008B)}, {"darkcyan", Hex(0x008B8B)}, {"darkgoldenrod", Hex(0xB8860B)},
+    {"darkgray", Hex(0xA9A9A9)}, {"darkgreen", Hex(0x006400)}, {"darkgrey", Hex(0xA9A9A9)},
+    {"darkkhaki", Hex(0xBDB76B)}, {"darkmagenta", Hex(0x8B008B)}, {"darkolivegreen", Hex(0x556B2F)},
+    {"darkorange", Hex(0xFF8C00)}, {"darkorchid", Hex(0x9932CC)}, {"darkred", Hex(0x8B0000)},
+    {"darksalmon", Hex(0xE9967A)}, {"darkseagreen", Hex(0x8FBC8F)}, {"darkslateblue", Hex(0x483D8B)},
+    {"darkslategray", Hex(0x2F4F4F)}, {"darkslategrey", Hex(0x2F4F4F)}, {"darkturquoise", Hex(0x00CED1)},
+    {"darkviolet", Hex(0x9400D3)}, {"deeppink", Hex(0xFF1493)}, {"deepskyblue", Hex(0x00BFFF)},
+    {"dimgray", Hex(0x696969)}, {"dimgrey", Hex(0x696969)}, {"dodgerblue", Hex(0x1E90FF)},
+    {"firebrick", Hex(0xB22222)}, {"floralwhite", Hex(0xFFFAF0)}, {"forestgreen", Hex(0x228B22)},
+    {"fuchsia", Hex(0xFF00FF)}, {"gainsboro", Hex(0xDCDCDC)}, {"ghostwhite", Hex(0xF8F8FF)},
+    {"gold", Hex(0xFFD700)}, {"goldenrod", Hex(0xDAA520)}, {"gray", Hex(0x808080)},
+    {"green", Hex(0x008000)}, {"greenyellow", Hex(0xADFF2F)}, {"grey", Hex(0x808080)},
+    {"honeydew", Hex(0xF0FFF0)}, {"hotpink", Hex(0xFF69B4)}, {"indianred", Hex(0xCD5C5C)},
+    {"indigo", Hex(0x4B0082)}, {"ivory", Hex(0xFFFFF0)}, {"khaki", Hex(0xF0E68C)},
+    {"lavender", Hex(0xE6E6FA)}, {"lavenderblush", Hex(0xFFF0F5)}, {"lawngreen", Hex(0x7CFC00)},
+    {"lemonchiffon", Hex(0xFFFACD)}, {"lightblue", Hex(0xADD8E6)}, {"lightcoral", Hex(0xF08080)},
+    {"lightcyan", Hex(0xE0FFFF)}, {"lightgoldenrodyellow", Hex(0xFAFAD2)}, {"lightgray", Hex(0xD3D3D3)},
+    {"lightgreen", Hex(0x90EE90)}, {"lightgrey", Hex(0xD3D3D3)}, {"lightpink", Hex(0xFFB6C1)},
+    {"lightsalmon", Hex(0xFFA07A)}, {"lightseagreen", Hex(0x20B2AA)}, {"lightskyblue", Hex(0x87CEFA)},
+    {"lightslategray", Hex(0x778899)}, {"lightslategrey", Hex(0x778899)}, {"lightsteelblue", Hex(0xB0C4DE)},
+    {"lightyellow", Hex(0xFFFFE0)}, {"lime", Hex(0x00FF00)}, {"limegreen", Hex(0x32CD32)},
+    {"linen", Hex(0xFAF0E6)}, {"magenta", Hex(0xFF00FF)}, {"maroon", Hex(0x800000)},
+    {"mediumaquamarine", Hex(0x66CDAA)}, {"mediumblue", Hex(0x0000CD)}, {"mediumorchid", Hex(0xBA55D3)},
+    {"mediumpurple", Hex(0x9370DB)}, {"mediumseagreen", Hex(0x3CB371)}, {"mediumslateblue", Hex(0x7B68EE)},
+    {"mediumspringgreen", Hex(0x00FA9A)}, {"mediumturquoise", Hex(0x48D1CC)}, {"mediumvioletred", Hex(0xC71585)},
+    {"midnightblue", Hex(0x191970)}, {"mintcream", Hex(0xF5FFFA)}, {"mistyrose", Hex(0xFFE4E1)},
+    {"moccasin", Hex(0xFFE4B5)}, {"navajowhite", Hex(0xFFDEAD)}, {"navy", Hex(0x000080)},
+    {"oldlace", Hex(0xFDF5E6)}, {"olive", Hex(0x808000)}, {"olivedrab", Hex(0x6B8E23)},
+    {"orange", Hex(0xFFA500)}, {"orangered", Hex(0xFF4500)}, {"orchid", Hex(0xDA70D6)},
+    {"palegoldenrod", Hex(0xEEE8AA)}, {"palegreen", Hex(0x98FB98)}, {"paleturquoise", Hex(0xAFEEEE)},
+    {"palevioletred", Hex(0xDB7093)}, {"papayawhip", Hex(0xFFEFD5)}, {"peachpuff", Hex(0xFFDAB9)},
+    {"peru", Hex(0xCD853F)}, {"pink", Hex(0xFFC0CB)}, {"plum", Hex(0xDDA0DD)},
+    {"powderblue", Hex(0xB0E0E6)}, {"purple", Hex(0x800080)}, {"red", Hex(0xFF0000)},
+    {"rosybrown", Hex(0xBC8F8F)}, {"royalblue", Hex(0x4169E1)}, {"saddlebrown", Hex(0x8B4513)},
+    {"salmon", Hex(0xFA8072)}, {"sandybrown", Hex(0xF4A460)}, {"seagreen", Hex(0x2E8B57)},
+    {"seashell", Hex(0xFFF5EE)}, {"sienna", Hex(0xA0522D)}, {"silver", Hex(0xC0C0C0)},
+    {"skyblue", Hex(0x87CEEB)}, {"slateblue", Hex(0x6A5ACD)}, {"slategray", Hex(0x708090)},
+    {"slategrey", Hex(0x708090)}, {"snow", Hex(0xFFFAFA)}, {"springgreen", Hex(0x00FF7F)},
+    {"steelblue", Hex(0x4682B4)}, {"tan", Hex(0xD2B48C)}, {"teal", Hex(0x008080)},
+    {"thistle", Hex(0xD8BFD8)}, {"tomato", Hex(0xFF6347)}, {"turquoise", Hex(0x40E0D0)},
+    {"violet", Hex(0xEE82EE)}, {"wheat", Hex(0xF5DEB3)}, {"white", Hex(0xFFFFFF)},
+    {"whitesmoke", Hex(0xF5F5F5)}, {"yellow", Hex(0xFFFF00)}, {"yellowgreen", Hex(0x9ACD32)},
+    // User-interface colour names.
+    {"activeborder", Sys(10)}, {"activecaption", Sys(2)}, {"appworkspace", Sys(12)},
+    {"background", Sys(1)}, {"buttonface", Sys(15)}, {"buttonhighlight", Sys(20)},
+    {"buttonshadow", Sys(16)}, {"buttontext", Sys(18)}, {"captiontext", Sys(9)},
+    {"graytext", Sys(17)}, {"highlight", Sys(13)}, {"highlighttext", Sys(14)},
+    {"inactiveborder", Sys(11)}, {"inactivecaption", Sys(3)}, {"inactivecaptiontext", Sys(19)},
+    {"infobackground", Sys(24)}, {"infotext", Sys(23)}, {"menu", Sys(4)},
+    {"menutext", Sys(7)}, {"scrollbar", Sys(0)}, {"threeddarkshadow", Sys(21)},
+    {"threedface", Sys(15)}, {"threedhighlight", Sys(22)}, {"threedlightshadow", Sys(20)},
+    {"threedshadow", Sys(16)}, {"window", Sys(5)}, {"windowframe", Sys(6)},
+    {"windowtext", Sys(8)},
+};
+
+constexpr size_t kNamedCount = std::size(kUnsortedNames);
+static_assert(kNamedCount == 1 + 147 + 28);
+
+constexpr std::array<NamedColor, kNamedCount> SortNames() {
+  std::array<NamedColor, kNamedCount> out{};
+  for (size_t i = 0; i < kNamedCount; ++i) out[i] = kUnsortedNames[i];
+  std::sort(out.begin(), out.end(), [](const NamedColor& a, const NamedColor& b) { return a.name < b.name; });
+  return out;
+}
+
+constexpr std::array<NamedColor, kNamedCount> kNamedColors = SortNames();
+
+constexpr bool NamesUnique() {
+  for (size_t i = 1; i < kNamedCount; ++i) {
+    if (kNamedColors[i - 1].name == kNamedColors[i].name) return false;
+  }
+  return true;
+}
+static_assert(NamesUnique());
+
+// Compares a table name (lower case) with text of any case.
+int CompareName(std::string_view tableName, std::string_view text) {
+  const size_t n = std::min(tableName.size(), text.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char a = tableName[i];
+    const char b = ascii::ToLower(text[i]);
+    if (a != b) return static_cast<unsigned char>(a) < static_cast<unsigned char>(b) ? -1 : 1;
+  }
+  if (tableName.size() == text.size()) return 0;
+  return tableName.size() < text.size() ? -1 : 1;
+}
+
+std::optional<ColorRef> LookupName(std::string_view text) {
+  auto it = std::lower_bound(kNamedColors.begin(), kNamedColors.end(), text,
+                             [](const NamedColor& e, std::string_view t) { return CompareName(e.name, t) < 0; });
+  if (it == kNamedColors.end() || CompareName(it->name, text) != 0) return std::nullopt;
+  return it->color;
+}
+
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// One component of rgb(): a percentage of 255, or a whole number; anything else is 0.
+uint8_t RgbComponent(std::string_view text) {
+  text = Trim(text);
+  double value = 0;
+  if (text.find('%') != std::string_view::npos) {
+    const DecodedSize size = DecodeSize(text);
+    value = (size.ok && size.unit == "%") ? std::nearbyint(size.value * 2.55) : 0;
+  } else {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    long long whole = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), whole);
+    if (res.ec == std::errc::result_out_of_range) {
+      value = (!text.empty() && text.front() == '-') ? 0 : 255;
+    } else if (res.ec == std::errc() && res.ptr == text.data() + text.size()) {
+      value = static_cast<double>(whole);
+    }
+  }
+  if (!(value > 0)) return 0;  // also NaN
+  if (value > 255) return 255;
+  return static_cast<uint8_t>(value);
+}
+
+std::optional<ColorRef> ParseRgb(std::string_view text) {
+  const size_t open = text.find('(');
+  if (open == std::string_view::npos) return std::nullopt;
+  const size_t close = text.find(')', open + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string_view inner = text.substr(open + 1, close - open - 1);
+  std::array<uint8_t, 3> c{};
+  for (int i = 0; i < 3 && !inner.empty(); ++i) {
+    const size_t comma = inner.find(',');
+    c[i] = RgbComponent(inner.substr(0, comma));
+    inner = comma == std::string_view::npos ? std::string_view() : inner.substr(comma + 1);
+  }
+  return Rgb(c[0], c[1], c[2]);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+ColorRef SystemColor(int n) {
+  if (n < 0 || n >= static_cast<int>(kSystemColors.size())) return 0;
+  return kSystemColors[n];
+}
+
+std::optional<ColorRef> ParseColorText(std::string_view text, bool requireHash) {
+  text = Trim(text);
+  if (text.empty()) return std::nullopt;
+  if (ascii::FindIgnoreCase(text, "rgb") != std::string_view::npos) return ParseRgb(text);
+  if (text.front() != '#') {
+    if (auto named = LookupName(text)) return named;
+  }
+  const size_t hash = text.rfind('#');
+  if (hash == std::string_view::npos) {
+    if (requireHash) return std::nullopt;
+  } else {
+    text = Trim(text.substr(hash + 1));
+  }
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  uint32_t n = 0;
+  for (char ch : text) {
+    const int d = HexDigit(ch);
+    if (d < 0) return std::nullopt;
+    n = n * 16 + static_cast<uint32_t>(d);
+  }
+  if (text.size() <= 3) {
+    // #f0a is #ff00aa: every digit doubled.
+    uint32_t doubled = 0;
+    for (char ch : text) doubled = doubled * 256 + static_cast<uint32_t>(HexDigit(ch)) * 17;
+    n = doubled;
+  }
+  return Rgb(static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n));
+}
+
+}  // namespace folium

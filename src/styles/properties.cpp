@@ -1,0 +1,793 @@
+#include "styles/properties.h"
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+
+#include "html/vocabulary/ascii_case.h"
+#include "html/vocabulary/charsets.h"
+#include "styles/colors.h"
+#include "styles/font_families.h"
+#include "styles/font_sizes.h"
+#include "styles/lengths.h"
+#include "styles/my_font.h"
+#include "styles/prop_stack.h"
+#include "styles/style_list.h"
+#include "styles/style_words.h"
+
+namespace folium {
+namespace {
+
+using P = PropIndex;
+
+std::atomic<uint64_t> gSerialCounter{0};
+
+constexpr bool IsResetProp(int i) { return i >= kFirstResetProp && i <= kLastResetProp; }
+
+// Properties a child does not take from its parent (apart from the reset box values).
+constexpr bool IsNotInherited(int i) {
+  switch (PropAt(i)) {
+    case P::BorderStyle:
+    case P::BackgroundColor:
+    case P::BorderColor:
+    case P::BackgroundImage:
+    case P::BackgroundPosition:
+    case P::BackgroundRepeat:
+    case P::BackgroundAttachment:
+    case P::Position:
+    case P::Float:
+    case P::Clear:
+    case P::PageBreakBefore:
+    case P::PageBreakAfter:
+    case P::PageBreakInside:
+    case P::BorderCollapse:
+    case P::Overflow:
+    case P::Display:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsTableSection(std::string_view tag) { return tag == "thead" || tag == "tbody" || tag == "tfoot"; }
+
+// What InheritFrom gives property i of element `name` from `parent`.
+PropValue InheritedValue(int i, const Properties& parent, std::string_view name) {
+  if (parent.TagName == "span") return i == Idx(P::BorderStyle) ? PropValue() : parent.Values[i];
+  if (IsTableSection(parent.TagName)) return parent.Values[i];
+  if (i == Idx(P::WordWrap) && name == "table") return PropValue("normal");
+  if (IsNotInherited(i)) return PropValue();
+  if (IsResetProp(i)) return PropValue(NotSetValue);
+  return parent.Values[i];
+}
+
+// font-weight as text ("bold", "700") or number.
+bool WeightIsBold(const PropValue& v, int threshold) {
+  if (v.IsNumber()) return v.Number() >= threshold;
+  if (!v.IsText()) return false;
+  if (v.Text().find("bold") != std::string::npos) return true;
+  const DecodedSize n = DecodeSize(v.Text());
+  return n.ok && n.unit.empty() && n.value >= threshold;
+}
+
+bool IsItalicStyle(const PropValue& v) { return v.IsTextValue("italic") || v.IsTextValue("oblique"); }
+
+std::string ToLower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii::ToLower(c);
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Used when a set has no usable font size at all (a set that never went through the
+// cascade).
+constexpr double kFallbackFontSize = FontSizeScale::kStandardSize;
+
+// Appends the parts of a key; empty parts are left out by the callers.
+class KeyBuilder {
+ public:
+  std::string_view Make(std::initializer_list<std::string_view> parts) {
+    buf_.clear();
+    for (std::string_view p : parts) buf_.append(p);
+    return buf_;
+  }
+
+ private:
+  std::string buf_;
+};
+
+}  // namespace
+
+Properties::Properties() : Properties(nullptr) {}
+
+Properties::Properties(PropStack* owner) : OwnerStack(owner), SerialNumber(++gSerialCounter) {
+  for (int i = kFirstResetProp; i <= kLastResetProp; ++i) Values[i] = NotSetValue;
+  // z-index stays unassigned: a rule set must not carry a z-index it was never given, or
+  // merging it would undo the z-index of an earlier rule. Readers treat it as 0.
+}
+
+Properties::~Properties() = default;
+
+void Properties::CopyValuesFrom(const Properties& source) { Values = source.Values; }
+
+// --- inheritance and the cascade ---------------------------------------------------------
+
+void Properties::InheritFrom(std::string_view name, const Properties& parent) {
+  for (int i = 0; i < kPropCount; ++i) Values[i] = InheritedValue(i, parent, name);
+  if (IsTableSection(parent.TagName)) SetHere = parent.SetHere;
+  DefaultFontName = parent.DefaultFontName;
+  InheritedBackground = parent.InheritedBackground;
+  FontCharset = parent.FontCharset;
+  TextCodePage = parent.TextCodePage;
+  ElementTitle = parent.ElementTitle;
+  EmPixels = parent.EmPixels;
+  ExPixels = EmPixels / 2;
+  if (parent.HasLinkFonts && parent.LinkFonts) {
+    LinkFonts = std::make_unique<FontInfoArray>(*parent.LinkFonts);
+    HasLinkFonts = true;
+  }
+  CachedFont.reset();
+}
+
+void Properties::ApplyRules(const StyleList& styles, std::string_view name, int stackIndex,
+                            const Properties* styleAttr, std::string_view title, std::string_view pseudo,
+                            std::string_view idKey, std::string_view classKey) {
+  const PropValue& size = Values[Idx(P::FontSize)];
+  const double parentSize =
+      (size.IsNumber() && size.Number() > 0) ? size.Number() : styles.FontSizes().DefaultFontSize();
+
+  // Keys are lower case; so are the names the reader delivers, but nothing relies on it.
+  const std::string lowName = ToLower(name);
+  const std::string lowPseudo = ToLower(pseudo);
+  const std::string lowId = ToLower(idKey);
+  const std::string lowClass = ToLower(classKey);
+  ApplyLookup(styles, lowName, stackIndex, lowPseudo, lowId, lowClass, styleAttr);
+
+  PropValue& newSize = Values[Idx(P::FontSize)];
+  if (newSize.IsText()) newSize = FontSizeFromText(newSize.Text(), parentSize, styles.FontSizes());
+
+  TagName = lowName;
+  ClassKey = lowClass;
+  IdKey = lowId;
+  Pseudo = lowPseudo;
+  StyleAttrProps = styleAttr;
+  if (!title.empty()) ElementTitle = std::string(title);
+  CachedFont.reset();
+  if (Pseudo == "link") {
+    ComputeLinkFonts(styles, stackIndex);
+    HasLinkFonts = true;
+  }
+}
+
+// One pass over the keys an element can match, from the least to the most specific kind.
+// An element with several classes tries each class alone and then the whole class key at
+// every step, so a rule for one of its classes never falls behind a rule for its bare
+// element name.
+void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int stackIndex, std::string_view s,
+                             std::string_view id, std::string_view classKey, const Properties* styleAttr) {
+  // The class keys to try: "a", "b" and "a.b" for class key "a.b".
+  std::vector<std::string_view> classes;
+  if (!classKey.empty()) {
+    if (classKey.find('.') != std::string_view::npos) {
+      std::string_view rest = classKey;
+      while (!rest.empty()) {
+        const size_t dot = rest.find('.');
+        std::string_view c = rest.substr(0, dot);
+        if (!c.empty()) classes.push_back(c);
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+      }
+    }
+    classes.push_back(classKey);
+  }
+  const bool hasS = !s.empty();
+  const bool plain = !hasS || (s != "hover" && s != "visited");
+  const bool hasI = !id.empty();
+  const FontSizeScale& sizes = styles.FontSizes();
+  KeyBuilder kb;
+  auto simple = [&](std::initializer_list<std::string_view> parts) { styles.MergeRules(kb.Make(parts), *this); };
+
+  if (t == "a" && hasS) simple({"::", s});
+  if (plain) simple({t});
+  if (hasS) simple({":", s});
+  if (plain) {
+    for (std::string_view c : classes) {
+      simple({".", c});
+      simple({t, ".", c});
+    }
+  }
+  if (hasS) {
+    simple({t, ":", s});
+    for (std::string_view c : classes) {
+      simple({".", c, ":", s});
+      simple({t, ".", c, ":", s});
+    }
+  }
+  if (hasI) {
+    simple({"#", id});
+    simple({t, "#", id});
+    for (std::string_view c : classes) simple({".", c, "#", id});
+    if (hasS) {
+      simple({"#", id, ":", s});
+      simple({t, "#", id, ":", s});
+    }
+    for (std::string_view c : classes) simple({t, ".", c, "#", id});
+    if (hasS) {
+      for (std::string_view c : classes) {
+        simple({".", c, "#", id, ":", s});
+        simple({t, ".", c, "#", id, ":", s});
+      }
+    }
+  }
+
+  if (styles.HasDescendantRules()) {
+    const StyleList::Element element{t, classKey, id, s};
+    const PropStack* stack = OwnerStack;
+    StyleList::AncestorFilter filter;
+    auto desc = [&](std::initializer_list<std::string_view> parts) {
+      styles.MergeDescendantRules(kb.Make(parts), *this, element, stack, stackIndex, filter);
+    };
+    if (plain) desc({t});
+    if (hasS) desc({":", s});
+    if (plain) {
+      for (std::string_view c : classes) {
+        desc({".", c});
+        desc({t, ".", c});
+      }
+    }
+    if (hasS) {
+      desc({t, ":", s});
+      for (std::string_view c : classes) {
+        desc({".", c, ":", s});
+        desc({t, ".", c, ":", s});
+      }
+    }
+    if (hasI) {
+      desc({"#", id});
+      desc({t, "#", id});
+      for (std::string_view c : classes) desc({".", c, "#", id});
+      if (hasS) {
+        desc({"#", id, ":", s});
+        desc({t, "#", id, ":", s});
+      }
+      for (std::string_view c : classes) desc({t, ".", c, "#", id});
+      if (hasS) {
+        for (std::string_view c : classes) {
+          desc({".", c, "#", id, ":", s});
+          desc({t, ".", c, "#", id, ":", s});
+        }
+      }
+    }
+  }
+
+  if (styleAttr) Merge(*styleAttr, sizes);
+}
+
+void Properties::Merge(const Properties& rule, const FontSizeScale& sizes) {
+  for (int i = 0; i < kPropCount; ++i) {
+    const PropValue& v = rule.Values[i];
+    if (!v.IsAssigned()) continue;
+    if (IsResetProp(i) && v.IsIntValue(NotSetValue)) continue;
+    Values[i] = v;
+    SetHere.set(i);
+    if (HasLinkFonts) UpdateLinkFonts(PropAt(i), v, &sizes);
+  }
+  CachedFont.reset();
+}
+
+void Properties::UpdateLinkFonts(PropIndex index, const PropValue& v, const FontSizeScale* sizes) {
+  if (!LinkFonts) return;
+  switch (index) {
+    case P::FontFamily: {
+      if (!v.IsText()) return;
+      const std::string family = FirstInstalledFamily(v.Text());
+      if (family.empty()) return;
+      for (FontInfo& f : *LinkFonts) f.Name = family;
+      return;
+    }
+    case P::FontSize:
+      for (FontInfo& f : *LinkFonts) {
+        if (v.IsNumber()) {
+          f.Size = v.Number();
+        } else if (v.IsText() && sizes) {
+          f.Size = FontSizeFromText(v.Text(), f.Size, *sizes);
+        }
+      }
+      return;
+    case P::FontStyle:
+      for (FontInfo& f : *LinkFonts) {
+        if (IsItalicStyle(v)) {
+          f.Italic = true;
+        } else if (v.IsTextValue("normal")) {
+          f.Italic = false;
+        }
+      }
+      return;
+    case P::FontWeight: {
+      const bool bold = WeightIsBold(v, 600);
+      const bool normal = v.IsText() && v.Text().find("normal") != std::string::npos;
+      for (FontInfo& f : *LinkFonts) {
+        if (bold) {
+          f.Bold = true;
+        } else if (normal) {
+          f.Bold = false;
+        }
+      }
+      return;
+    }
+    case P::TextDecoration:
+      for (FontInfo& f : *LinkFonts) {
+        if (v.IsTextValue("underline")) {
+          f.Underline = true;
+        } else if (v.IsTextValue("line-through")) {
+          f.StrikeOut = true;
+        } else if (v.IsTextValue("none")) {
+          f.Underline = false;
+          f.StrikeOut = false;
+        }
+      }
+      return;
+    case P::LetterSpacing:
+      for (FontInfo& f : *LinkFonts) f.LetterSpacing = v;
+      return;
+    case P::Color:
+      if (v.IsInt()) {
+        for (FontInfo& f : *LinkFonts) f.Color = static_cast<ColorRef>(v.Int());
+      }
+      return;
+    case P::BackgroundColor:
+      if (v.IsInt()) {
+        for (FontInfo& f : *LinkFonts) f.BgColor = static_cast<ColorRef>(v.Int());
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void Properties::ComputeLinkFonts(const StyleList& styles, int stackIndex) {
+  if (!LinkFonts) LinkFonts = std::make_unique<FontInfoArray>();
+  SetInheritedBackground();
+  (*LinkFonts)[lfLink] = DescribeFont();
+
+  // The other states are the cascade of the same element with another pseudo-class,
+  // worked out on temporary sets placed right above this one so that they see the same
+  // ancestors.
+  PropStack* stack = OwnerStack;
+  auto describeState = [&](const Properties& from, int index, std::string_view pseudo,
+                           std::unique_ptr<Properties>& keep) -> Properties& {
+    auto temp = std::make_unique<Properties>(stack);
+    temp->InheritFrom(TagName, from);
+    Properties* raw = temp.get();
+    if (stack) {
+      stack->Insert(index, std::move(temp));
+    } else {
+      keep = std::move(temp);
+    }
+    raw->ApplyRules(styles, TagName, index, StyleAttrProps, ElementTitle, pseudo, IdKey, ClassKey);
+    return *raw;
+  };
+  const int k = stackIndex;
+  {
+    std::unique_ptr<Properties> keepVisited, keepHover;
+    Properties& visited = describeState(*this, k + 1, "visited", keepVisited);
+    (*LinkFonts)[lfVisited] = visited.DescribeFont();
+    Properties& visitedHover = describeState(visited, k + 2, "hover", keepHover);
+    (*LinkFonts)[lfVisitedHover] = visitedHover.DescribeFont();
+    if (stack) {
+      stack->Remove(k + 2);
+      stack->Remove(k + 1);
+    }
+  }
+  {
+    std::unique_ptr<Properties> keepHover;
+    Properties& hover = describeState(*this, k + 1, "hover", keepHover);
+    (*LinkFonts)[lfHover] = hover.DescribeFont();
+    if (stack) stack->Remove(k + 1);
+  }
+}
+
+void Properties::Reinherit(const Properties& parent, const StyleList& styles, int stackIndex) {
+  // Only what the element did not set itself comes from the new parent, by the same
+  // rules as when it was opened: inherited properties are copied, the others reset.
+  for (int i = 0; i < kPropCount; ++i) {
+    if (!SetHere.test(i)) Values[i] = InheritedValue(i, parent, TagName);
+  }
+  const PropValue& bg = Values[Idx(P::BackgroundColor)];
+  InheritedBackground = (SetHere.test(Idx(P::BackgroundColor)) && bg.IsInt()) ? static_cast<ColorRef>(bg.Int())
+                                                                                : parent.InheritedBackground;
+  CachedFont.reset();
+  if (parent.HasLinkFonts && parent.LinkFonts) {
+    LinkFonts = std::make_unique<FontInfoArray>(*parent.LinkFonts);
+    HasLinkFonts = true;
+  } else if (Pseudo != "link") {
+    LinkFonts.reset();
+    HasLinkFonts = false;
+  } else {
+    ComputeLinkFonts(styles, stackIndex);
+    HasLinkFonts = true;
+  }
+}
+
+void Properties::SetIfNotSet(PropIndex index, const PropValue& value) {
+  const int i = Idx(index);
+  if (SetHere.test(i)) return;
+  Values[i] = value;
+  SetHere.set(i);
+  CachedFont.reset();
+  if (!HasLinkFonts || !LinkFonts) return;
+  if (index == P::FontFamily && value.IsText() && !value.Text().empty()) {
+    for (FontInfo& f : *LinkFonts) f.Name = value.Text();
+  } else if (index == P::FontSize && value.IsNumber()) {
+    for (FontInfo& f : *LinkFonts) f.Size = value.Number();
+  } else if (index == P::Color && value.IsInt()) {
+    for (FontInfo& f : *LinkFonts) f.Color = static_cast<ColorRef>(value.Int());
+  }
+}
+
+void Properties::SetCharset(uint8_t charset) {
+  // Fonts here are Unicode fonts: the character set is kept as asked (no substitution by
+  // the font that happens to serve it), and only decides the code page.
+  if (charset == 31) {
+    FontCharset = 238;
+    TextCodePage = 28592;
+  } else {
+    FontCharset = charset;
+    if (const std::optional<int> cp = CodePageForCharset(charset)) TextCodePage = *cp;
+  }
+  if (LinkFonts) {
+    for (FontInfo& f : *LinkFonts) f.Charset = FontCharset;
+  }
+  CachedFont.reset();
+}
+
+void Properties::SetUtf8() {
+  TextCodePage = 65001;
+  FontCharset = 0;
+  CachedFont.reset();
+}
+
+void Properties::SetInheritedBackground() {
+  const PropValue& bg = Values[Idx(P::BackgroundColor)];
+  if (bg.IsInt() && SetHere.test(Idx(P::BackgroundColor))) InheritedBackground = static_cast<ColorRef>(bg.Int());
+}
+
+bool Properties::StoreDeclaredValue(PropIndex index, std::string_view value, bool inStyleAttribute) {
+  auto color = [&]() { return ParseColorText(value, false); };
+  auto set = [&](PropIndex p, PropValue v) { Values[Idx(p)] = std::move(v); };
+  switch (index) {
+    case P::BorderStyle:
+      set(P::BorderStyle, value);
+      for (P side : {P::BorderTopStyle, P::BorderRightStyle, P::BorderBottomStyle, P::BorderLeftStyle}) {
+        set(side, value);
+      }
+      return true;
+    case P::Color:
+      if (auto c = color()) {
+        set(P::Color, *c);
+        return true;
+      }
+      if (inStyleAttribute) {
+        set(P::Color, ColorRef{0});
+        return true;
+      }
+      return false;
+    case P::BackgroundColor:
+      set(P::BackgroundColor, color().value_or(NoColor));
+      return true;
+    case P::BorderColor:
+      if (auto c = color()) {
+        set(P::BorderColor, *c);
+        for (P side : {P::BorderTopColor, P::BorderRightColor, P::BorderBottomColor, P::BorderLeftColor}) {
+          set(side, *c);
+        }
+        return true;
+      }
+      return false;
+    case P::BorderTopColor:
+    case P::BorderRightColor:
+    case P::BorderBottomColor:
+    case P::BorderLeftColor:
+      if (auto c = color()) {
+        set(index, *c);
+        return true;
+      }
+      return false;
+    case P::BorderTopStyle:
+    case P::BorderRightStyle:
+    case P::BorderBottomStyle:
+    case P::BorderLeftStyle:
+      if (value != "none") set(P::BorderStyle, value);
+      set(index, value);
+      return true;
+    case P::Visibility:
+      if (value == "visible") {
+        set(index, 2);
+      } else if (value == "hidden") {
+        set(index, 1);
+      } else {
+        return false;
+      }
+      return true;
+    case P::TextTransform:
+      set(index, value == "uppercase" ? 1 : (value == "lowercase" ? 2 : 0));
+      return true;
+    case P::WordWrap:
+      set(index, value == "break-word" ? "break-word" : "normal");
+      return true;
+    case P::FontVariant:
+      if (value != "small-caps" && value != "normal") return false;
+      set(index, value);
+      return true;
+    default:
+      set(index, value);
+      return true;
+  }
+}
+
+void Properties::SetStyleAttributeValue(std::string_view property, std::string_view value) {
+  if (const std::optional<PropIndex> index = PropIndexFromName(property)) StoreDeclaredValue(*index, value, true);
+}
+
+// --- fonts --------------------------------------------------------------------------------
+
+FontInfo Properties::DescribeFont() const {
+  FontInfo info;
+  info.BgColor = InheritedBackground;
+  const PropValue& color = Values[Idx(P::Color)];
+  info.Color = color.IsInt() ? static_cast<ColorRef>(color.Int()) : 0;
+  info.Bold = WeightIsBold(Values[Idx(P::FontWeight)], 600);
+  info.Italic = IsItalicStyle(Values[Idx(P::FontStyle)]);
+  const PropValue& decoration = Values[Idx(P::TextDecoration)];
+  info.Underline = decoration.IsTextValue("underline");
+  info.StrikeOut = decoration.IsTextValue("line-through");
+  const PropValue& size = Values[Idx(P::FontSize)];
+  info.Size = size.IsNumber() ? size.Number() : kFallbackFontSize;
+  info.Charset = FontCharset;
+  info.LetterSpacing = Values[Idx(P::LetterSpacing)];
+  const PropValue& family = Values[Idx(P::FontFamily)];
+  if (family.IsText()) info.Name = FirstInstalledFamily(family.Text());
+  if (info.Name.empty()) info.Name = DefaultFontName;
+  return info;
+}
+
+std::unique_ptr<MyFont> Properties::BuildFont() {
+  if (!CachedFont) {
+    CachedFont = MyFont::Create(DescribeFont());
+    EmPixels = CachedFont->EmPixels();
+    ExPixels = EmPixels / 2;
+  }
+  return CachedFont->Clone();
+}
+
+// --- readers ------------------------------------------------------------------------------
+
+std::string Properties::BackgroundImageUrl() const {
+  const PropValue& v = Values[Idx(P::BackgroundImage)];
+  if (!v.IsText() || v.Text() == "none") return {};
+  return std::string(UrlOfValue(v.Text()));
+}
+
+BackgroundPositionRec Properties::GetBackgroundPos() const {
+  BackgroundPositionRec rec;
+  const PropValue& pos = Values[Idx(P::BackgroundPosition)];
+  const std::string_view text = Trim(pos.TextView());
+  if (!text.empty()) {
+    const size_t space = text.find(' ');
+    std::string_view words[2] = {text.substr(0, space),
+                                 space == std::string_view::npos ? std::string_view() : Trim(text.substr(space + 1))};
+    const int count = words[1].empty() ? 1 : 2;
+    // A plain word goes to the direction still open: the first horizontal, the second
+    // vertical. "top" and "bottom" are vertical whatever their place, "left" and "right"
+    // horizontal; a second word "left" or "right" pushes a horizontal first word to the
+    // vertical place ("center left").
+    BgPosition* target = &rec.X;
+    BgPosition* first = nullptr;
+    bool setX = false, setY = false;
+    for (int w = 0; w < count; ++w) {
+      const std::string_view word = words[w];
+      BgPosition* slot;
+      if (word == "left" || word == "right") {
+        if (w == 1 && first == &rec.X) {
+          rec.Y = rec.X;
+          setY = true;
+        }
+        slot = &rec.X;
+        *slot = {word == "left" ? bpLeft : bpRight, 0};
+      } else if (word == "top" || word == "bottom") {
+        slot = &rec.Y;
+        *slot = {word == "top" ? bpTop : bpBottom, 0};
+      } else if (word == "center") {
+        slot = target;
+        *slot = {bpCenter, 0};
+      } else {
+        slot = target;
+        slot->Kind = word.find('%') != std::string_view::npos ? bpPercent : bpDim;
+        slot->Value = LengthToPixels(word, false, 100, 0, ExPixels, EmPixels);
+      }
+      (slot == &rec.X ? setX : setY) = true;
+      if (w == 0) first = slot;
+      target = slot == &rec.X ? &rec.Y : &rec.X;
+    }
+    if (!setX) rec.X = {bpCenter, 0};
+    if (!setY) rec.Y = {bpCenter, 0};
+  }
+  const std::string_view repeat = Values[Idx(P::BackgroundRepeat)].TextView();
+  if (repeat == "no-repeat") {
+    rec.RepeatX = rec.RepeatY = false;
+  } else if (repeat == "repeat-x") {
+    rec.RepeatY = false;
+  } else if (repeat == "repeat-y") {
+    rec.RepeatX = false;
+  }
+  rec.Fixed = Values[Idx(P::BackgroundAttachment)].IsTextValue("fixed");
+  return rec;
+}
+
+std::optional<AlignmentCode> Properties::GetVertAlign() const {
+  const std::string_view v = Values[Idx(P::VerticalAlign)].TextView();
+  if (v == "top" || v == "text-top") return acTop;
+  if (v == "middle") return acMiddle;
+  if (v == "baseline") return acBaseline;
+  if (v == "bottom") return acBottom;
+  if (v == "sub") return acSub;
+  if (v == "super") return acSuper;
+  return std::nullopt;
+}
+
+bool Properties::IsOverflowHidden() const { return Values[Idx(P::Overflow)].IsTextValue("hidden"); }
+
+std::optional<AlignmentCode> Properties::GetFloat() const {
+  const std::string_view v = Values[Idx(P::Float)].TextView();
+  if (v == "left") return acLeft;
+  if (v == "right") return acRight;
+  if (v == "none") return acNone;
+  return std::nullopt;
+}
+
+std::optional<int> Properties::GetClear() {
+  PropValue& value = Values[Idx(P::Clear)];
+  const std::string_view v = value.TextView();
+  std::optional<int> result;
+  if (v == "left") {
+    result = 1;
+  } else if (v == "right") {
+    result = 2;
+  } else if (v == "both") {
+    result = 3;
+  } else if (v == "none") {
+    result = 0;
+  }
+  value.Clear();
+  return result;
+}
+
+int Properties::GetDisplay() const {
+  const std::string_view v = Values[Idx(P::Display)].TextView();
+  if (v == "block") return 1;
+  if (v == "inline") return 2;
+  if (v == "inline-block") return 3;
+  if (v == "list-item") return 4;
+  if (v == "run-in") return 5;
+  if (v == "none") return 6;
+  return 0;
+}
+
+int Properties::GetListStyleType() const {
+  static constexpr std::string_view kTypes[] = {"blank",       "circle", "decimal", "disc",        "lower-alpha",
+                                                "lower-roman", "none",   "square",  "upper-alpha", "upper-roman"};
+  const std::string_view v = Values[Idx(P::ListStyleType)].TextView();
+  for (int i = 0; i < 10; ++i) {
+    if (v == kTypes[i]) return i;
+  }
+  return 0;
+}
+
+std::string_view Properties::GetListStyleImage() const {
+  return UrlOfValue(Values[Idx(P::ListStyleImage)].TextView());
+}
+
+int Properties::GetPosition() const {
+  const std::string_view v = Values[Idx(P::Position)].TextView();
+  if (v == "absolute") return 1;
+  if (v == "relative") return 2;
+  return 0;
+}
+
+int Properties::GetVisibility() const { return Values[Idx(P::Visibility)].IsIntValue(1) ? 1 : 2; }
+
+int Properties::GetZIndex() const {
+  const PropValue& v = Values[Idx(P::ZIndex)];
+  if (v.IsInt()) return v.Int();
+  if (v.IsFloat()) return static_cast<int>(std::clamp(v.Number(), -1e9, 1e9));
+  if (!v.IsText()) return 0;
+  std::string_view text = Trim(v.TextView());
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int n = 0;
+  auto res = std::from_chars(text.data(), text.data() + text.size(), n);
+  return (res.ec == std::errc() && res.ptr == text.data() + text.size()) ? n : 0;
+}
+
+bool Properties::HasBorderWidth() const {
+  for (P p : {P::BorderTopWidth, P::BorderRightWidth, P::BorderBottomWidth, P::BorderLeftWidth}) {
+    const PropValue& v = Values[Idx(p)];
+    if (v.IsAssigned() && !v.IsIntValue(NotSetValue)) return true;
+  }
+  return false;
+}
+
+bool Properties::IsCollapsed() const { return Values[Idx(P::BorderCollapse)].IsTextValue("collapse"); }
+
+int32_t Properties::GetLineHeight(int32_t normalHeight) const {
+  const PropValue& v = Values[Idx(P::LineHeight)];
+  if (!v.IsText()) return -1;
+  const DecodedSize size = DecodeSize(v.Text());
+  if (size.ok && size.unit.empty()) return RoundPixels(normalHeight * size.value);
+  return LengthToPixels(v.Text(), true, EmPixels, -1, ExPixels, EmPixels);
+}
+
+int32_t Properties::GetTextIndent(bool& isPercent) const {
+  isPercent = false;
+  const PropValue& v = Values[Idx(P::TextIndent)];
+  if (v.IsInt()) return v.IsIntValue(NotSetValue) ? 0 : v.Int();
+  if (!v.IsText()) return 0;
+  if (v.Text().find('%') != std::string::npos) {
+    isPercent = true;
+    const DecodedSize size = DecodeSize(v.Text());
+    return size.ok ? RoundPixels(size.value) : 0;
+  }
+  return LengthToPixels(v.Text(), false, 0, 0, EmPixels, EmPixels);
+}
+
+int Properties::GetTextTransform() const {
+  const PropValue& v = Values[Idx(P::TextTransform)];
+  return v.IsInt() ? v.Int() : 0;
+}
+
+std::string_view Properties::GetFontVariant() const {
+  const PropValue& v = Values[Idx(P::FontVariant)];
+  return v.IsText() ? v.TextView() : std::string_view("normal");
+}
+
+PageBreaks Properties::GetPageBreaks() const {
+  PageBreaks b;
+  b.Before = Values[Idx(P::PageBreakBefore)].IsTextValue("always");
+  b.After = Values[Idx(P::PageBreakAfter)].IsTextValue("always");
+  b.InsideAvoid = Values[Idx(P::PageBreakInside)].IsTextValue("avoid");
+  return b;
+}
+
+ColorRef Properties::GetBackgroundColor() const {
+  const PropValue& v = Values[Idx(P::BackgroundColor)];
+  return (v.IsInt() && SetHere.test(Idx(P::BackgroundColor))) ? static_cast<ColorRef>(v.Int()) : NoColor;
+}
+
+ColorRef Properties::GetOriginalForegroundColor() const {
+  const PropValue& v = Values[Idx(P::Color)];
+  return (v.IsInt() && SetHere.test(Idx(P::Color))) ? static_cast<ColorRef>(v.Int()) : NoColor;
+}
+
+ColorRef Properties::GetTextColor() const {
+  const PropValue& v = Values[Idx(P::Color)];
+  return v.IsInt() ? static_cast<ColorRef>(v.Int()) : 0;
+}
+
+std::optional<BorderStyleType> Properties::GetBorderStyle() const {
+  const PropValue& v = Values[Idx(P::BorderStyle)];
+  if (!v.IsText()) return std::nullopt;
+  return BorderStyleCode(v.Text());
+}
+
+bool Properties::HasBorderStyle() const {
+  const std::optional<BorderStyleType> style = GetBorderStyle();
+  return style && *style != bssNone;
+}
+
+bool Properties::ShowEmptyCells() const { return Values[Idx(P::EmptyCells)].IsTextValue("show"); }
+
+}  // namespace folium

@@ -1,0 +1,123 @@
+#pragma once
+// The document's style sheet: rule sets stored under selector keys, looked up by exact
+// key during the cascade.
+//
+// Keys are built by the style sheet reader. A simple key is one compound selector in
+// canonical order: element name, classes each after "." in alphabetical order, an id
+// after "#", a pseudo-class after ":" ("p", ".note", "td.a.b#x:hover"). Keys beginning
+// with "::" are the built-in link rules ("::link", "::visited", "::hover"). A descendant
+// key lists its compound selectors from the subject outwards, separated by single
+// spaces; in front of the second word stand the number of ancestor words and the
+// sequence number the rule was read under, and a word that must be the immediate parent
+// of the word before it ends with ">": "div ul > li" read as rule 12 is "li 212ul> div".
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "styles/font_sizes.h"
+
+namespace folium {
+
+class Properties;
+class PropStack;
+
+class StyleList {
+ public:
+  static constexpr int kFirstSequenceNumber = 10;
+
+  StyleList();
+  ~StyleList();
+  StyleList(const StyleList&) = delete;
+  StyleList& operator=(const StyleList&) = delete;
+
+  // Frees every rule set; the sequence counter starts again at 10.
+  void Clear();
+  // Stores a set under a key (compared without regard to case; the same key may be added
+  // more than once) and names the set after it. The set stored under "default" becomes
+  // DefaultProperties.
+  Properties& Add(std::string_view key, std::unique_ptr<Properties> props);
+  // Adds a new set under `key` holding a copy of the 61 values of `source`.
+  Properties& AddCopy(std::string_view key, const Properties& source);
+  // The first set stored under the key, or null.
+  Properties* Find(std::string_view key) const;
+  size_t Count() const { return entries_.size(); }
+
+  // The color of a built-in link rule: name is "link", "visited" or "hover".
+  void SetLinkColor(std::string_view name, ColorRef color);
+
+  // Stores one declaration of a rule under a key (the style sheet reader calls it for
+  // every selector of a rule, after expanding shorthands). Unknown property names are
+  // ignored; colours that are no colours store nothing (background-color stores
+  // NoColor). A color under ":link" also becomes the colour of the built-in visited and
+  // hover rules, one under ":visited" that of the hover rule; declarations for "a" also
+  // apply to the built-in link rule; any key with ":hover" sets LinkHoverActive.
+  void SetRuleValue(std::string_view key, std::string_view property, std::string_view value);
+
+  // The number the next descendant rule is read under. The reader takes one per
+  // descendant selector.
+  int SequenceCounter() const { return sequenceCounter_; }
+  int TakeSequenceNumber() { return sequenceCounter_++; }
+
+  // The base values of every document ("default"); null until set.
+  Properties* DefaultProperties() const { return defaultProps_; }
+
+  const FontSizeScale& FontSizes() const { return fontSizes_; }
+  // The viewer's default font size in points; rebuilds the font size tables.
+  void SetDefaultFontSize(double points) { fontSizes_ = FontSizeScale(points); }
+
+  // Set once the sheet holds a rule for hovered elements; links then switch fonts under
+  // the pointer.
+  bool LinkHoverActive = false;
+
+  // --- the cascade's lookups ---------------------------------------------------------
+
+  struct Element {
+    std::string_view name;
+    std::string_view classKey;  // class names joined by "."
+    std::string_view idKey;
+    std::string_view pseudo;
+  };
+
+  // Which names, classes and ids occur among an element's ancestors, as a small Bloom
+  // filter: a descendant rule whose ancestor words name something absent is skipped
+  // without walking the ancestors. Filled on first use during one element's cascade.
+  struct AncestorFilter {
+    std::array<uint64_t, 4> bits{};
+    bool ready = false;
+  };
+
+  // Merges every set stored under a simple key into `target`, oldest first.
+  void MergeRules(std::string_view key, Properties& target) const;
+  // Merges the descendant rules whose subject word is `subject` and whose ancestor words
+  // match the element's ancestors on `stack` (indices stackIndex - 1 down to 1), in the
+  // order of their number of ancestor words, then of their sequence numbers.
+  void MergeDescendantRules(std::string_view subject, Properties& target, const Element& element,
+                            const PropStack* stack, int stackIndex, AncestorFilter& filter) const;
+  bool HasDescendantRules() const { return !descendants_.empty(); }
+
+ private:
+  struct SelectorPart;
+  struct Entry;
+  struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  template <typename V>
+  using StringMap = std::unordered_map<std::string, V, StringHash, std::equal_to<>>;
+
+  static bool MatchesContext(const Entry& entry, const Element& element, const PropStack* stack, int stackIndex);
+
+  std::vector<std::unique_ptr<Entry>> entries_;  // in the order they were added
+  StringMap<std::vector<Entry*>> byKey_;
+  StringMap<std::vector<const Entry*>> descendants_;  // by subject word, in application order
+  Properties* defaultProps_ = nullptr;
+  int sequenceCounter_ = kFirstSequenceNumber;
+  FontSizeScale fontSizes_;
+};
+
+}  // namespace folium
