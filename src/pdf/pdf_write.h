@@ -15,10 +15,6 @@ namespace folium {
 
 class ByteStream;
 
-// The colour of a platform system-colour index (the low byte of a colour value with the
-// top bit set), from a fixed scheme.
-ColorRef SystemColor(int index);
-
 class PdfWrite {
  public:
   static constexpr size_t kBufferSize = 512;

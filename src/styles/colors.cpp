@@ -12,39 +12,7 @@
 namespace folium {
 namespace {
 
-constexpr ColorRef Hex(uint32_t rrggbb) {
-  return Rgb(static_cast<uint8_t>(rrggbb >> 16), static_cast<uint8_t>(rrggbb >> 8),
-             static_cast<uint8_t>(rrggbb));
-}
-
-// A light desktop theme, by user-interface colour number.
-constexpr std::array<ColorRef, 25> kSystemColors = {
-    Hex(0xC8C8C8),  //  0 scroll bar
-    Hex(0x000000),  //  1 desktop background
-    Hex(0x99B4D1),  //  2 active caption
-    Hex(0xBFCDDB),  //  3 inactive caption
-    Hex(0xF0F0F0),  //  4 menu
-    Hex(0xFFFFFF),  //  5 window
-    Hex(0x646464),  //  6 window frame
-    Hex(0x000000),  //  7 menu text
-    Hex(0x000000),  //  8 window text
-    Hex(0x000000),  //  9 caption text
-    Hex(0xB4B4B4),  // 10 active border
-    Hex(0xF4F7FC),  // 11 inactive border
-    Hex(0xABABAB),  // 12 application workspace
-    Hex(0x0078D7),  // 13 highlight
-    Hex(0xFFFFFF),  // 14 highlight text
-    Hex(0xF0F0F0),  // 15 button face
-    Hex(0xA0A0A0),  // 16 button shadow
-    Hex(0x6D6D6D),  // 17 grey text
-    Hex(0x000000),  // 18 button text
-    Hex(0x000000),  // 19 inactive caption text
-    Hex(0xFFFFFF),  // 20 button highlight
-    Hex(0x696969),  // 21 3-D dark shadow
-    Hex(0xE3E3E3),  // 22 3-D light
-    Hex(0x000000),  // 23 tooltip text
-    Hex(0xFFFFE1),  // 24 tooltip background
-};
+constexpr ColorRef Hex(uint32_t rrggbb) { return system_colors_detail::Hex(rrggbb); }
 
 struct NamedColor {
   std::string_view name;  // lower case
@@ -211,10 +179,6 @@ int HexDigit(char c) {
 
 }  // namespace
 
-ColorRef SystemColor(int n) {
-  if (n < 0 || n >= static_cast<int>(kSystemColors.size())) return 0;
-  return kSystemColors[n];
-}
 
 std::optional<ColorRef> ParseColorText(std::string_view text, bool requireHash) {
   text = Trim(text);

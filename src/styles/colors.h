@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/geometry.h"
+#include "platform/system_colors.h"  // SystemColor, for callers naming desktop colours
 
 namespace folium {
 
@@ -15,10 +16,5 @@ namespace folium {
 // Our display is always a true-colour one, so colours never carry a palette-relative flag.
 std::optional<ColorRef> ParseColorText(std::string_view text, bool requireHash);
 
-// The user-interface colour number n of the desktop (0 scroll bar .. 24 tooltip background,
-// as the system colour names number them). There is no desktop theme to ask, so these are
-// the fixed colours of a light theme: white windows with black text, light grey buttons
-// and menus, a blue selection. Numbers outside 0..24 give black.
-ColorRef SystemColor(int n);
 
 }  // namespace folium
