@@ -1,0 +1,143 @@
+#include "html/document_scan.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "html/html_reader.h"
+#include "html/linked_style_sheet.h"
+#include "html/vocabulary/ascii_case.h"
+#include "html/vocabulary/tags.h"
+#include "html/vocabulary/url.h"
+#include "styles/prop_stack.h"
+#include "styles/properties.h"
+#include "styles/style_list.h"
+
+namespace folium {
+namespace {
+
+class CountingTextArea : public TextAreaTarget {
+ public:
+  void AddLine(std::string_view line) override { chars_ += line.size(); }
+  void Finish() override {}
+  size_t chars_ = 0;
+};
+
+bool IsEndSymbol(Symbol s) {
+  static const std::array<bool, 256> kEnds = [] {
+    std::array<bool, 256> ends{};
+    for (int i = 0; i < 256; ++i) ends[i] = !EndTagName(static_cast<Symbol>(i)).empty();
+    return ends;
+  }();
+  return kEnds[s];
+}
+
+// The local file a stylesheet link names, relative to the document's folder; empty for
+// links that leave the file system.
+std::string LocalSheetPath(std::string_view href, const std::string& folder) {
+  href = href.substr(0, href.find_first_of("#?"));
+  if (href.empty() || ascii::FindIgnoreCase(href, "://") != std::string_view::npos) {
+    if (!ascii::StartsWithIgnoreCase(href, "file://")) return {};
+    href.remove_prefix(7);
+  }
+  std::string path = DecodePercent(href);
+  if (path.empty()) return {};
+  if (path.front() == '/') return path;
+  return folder + "/" + path;
+}
+
+}  // namespace
+
+ScanCounts ScanDocument(std::string source, StyleList& sheet, const ScanOptions& options) {
+  ScanCounts counts;
+  PropStack stack;
+  auto base = std::make_unique<Properties>(&stack);
+  uint8_t charset = base->FontCharset;
+  if (const Properties* defaults = sheet.DefaultProperties()) {
+    base->Values = defaults->Values;
+    charset = defaults->FontCharset;
+  }
+  base->TagName = "default";
+  stack.Push(std::move(base)).SetCharset(charset);
+
+  HtmlReader reader;
+  reader.Handlers.OnIdAttribute = [&](std::string_view, int32_t) { ++counts.Ids; };
+  reader.Begin(std::move(source), &stack);
+  reader.NextCh();
+  reader.NextSymbol();
+  CountingTextArea textArea;
+  for (;;) {
+    ++counts.Symbols;
+    const Symbol sym = reader.Sym();
+    if (sym == SymEof) break;
+    if (sym == SymText) {
+      ++counts.TextRuns;
+      const std::u16string_view text = reader.Token().AsText();
+      counts.TextChars += text.size();
+      for (size_t i = 0; i < text.size(); ++i) {
+        counts.Checksum += text[i] * 31u + static_cast<uint32_t>(reader.Token().Positions()[i]);
+      }
+      reader.NextSymbol();
+      continue;
+    }
+    if (sym == SymUnknownTag) {
+      ++counts.UnknownTags;
+    } else if (IsEndSymbol(sym)) {
+      ++counts.EndTags;
+    } else {
+      ++counts.StartTags;
+    }
+    AttributeList& attrs = reader.Attributes();
+    counts.Attributes += attrs.Count();
+    if (attrs.FindAttr(SymStyle) && sym != SymStyle) {
+      if (attrs.StyleProperties()) ++counts.StyleAttributes;
+    }
+    switch (sym) {
+      case SymStyle:
+        ++counts.StyleElements;
+        reader.ReadStyleElement(sheet);
+        break;
+      case SymScript:
+        ++counts.Scripts;
+        reader.ReadScript();
+        break;
+      case SymTextarea:
+        ++counts.TextAreas;
+        reader.ReadTextArea(textArea);
+        break;
+      case SymMeta: {
+        const Attribute* equiv = attrs.FindAttr(SymHttpEquiv);
+        const Attribute* content = attrs.FindAttr(SymContent);
+        if (equiv && content) reader.ApplyMetaCharset(equiv->AttrText, content->AttrText);
+        break;
+      }
+      case SymLink: {
+        const Attribute* rel = attrs.FindAttr(SymRel);
+        const Attribute* href = attrs.FindAttr(SymHref);
+        if (!options.DocumentFolder.empty() && rel && href && ascii::EqualsIgnoreCase(rel->AttrText, "stylesheet")) {
+          const std::string path = LocalSheetPath(href->AttrText, options.DocumentFolder);
+          if (!path.empty()) {
+            const std::string folder = path.substr(0, path.rfind('/') + 1);
+            if (ReadLinkedStyleSheet(sheet, path, folder)) {
+              ++counts.LinkedSheets;
+            } else {
+              ++counts.LinkedSheetsMissing;
+            }
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    reader.NextSymbol();
+  }
+  counts.Checksum += textArea.chars_;
+  counts.FinalCodePage = reader.CodePage();
+  counts.ByteOrderMark = reader.ByteOrderMark();
+  counts.CommentLeftOpen = reader.CommentLeftOpen();
+  reader.End();
+  return counts;
+}
+
+}  // namespace folium

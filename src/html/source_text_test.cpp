@@ -1,0 +1,191 @@
+#include "html/source_text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "html/html_reader.h"
+#include "html/vocabulary/charsets.h"
+#include "platform/codepage.h"
+#include "styles/prop_stack.h"
+#include "styles/properties.h"
+
+namespace folium {
+namespace {
+
+using ::testing::ElementsAre;
+
+// "あい" in the three Japanese encodings.
+const std::string kJis = "\x1B$B\x24\x22\x24\x24\x1B(B";
+const std::string kShiftJis = "\x82\xA0\x82\xA2";
+const std::string kEuc = "\xA4\xA2\xA4\xA4";
+
+TEST(SourceTextTest, NulBytesBecomeSpacesUpToAHundred) {
+  std::string text = "a" + std::string(100, '\0') + "b";
+  PrepareSource(text);
+  EXPECT_EQ(text, "a" + std::string(100, ' ') + "b");
+
+  text = "a" + std::string(50, '\0') + "b" + std::string(51, '\0') + "c";
+  PrepareSource(text);
+  EXPECT_EQ(text, "a" + std::string(50, ' ') + "b" + std::string(50, ' ')) << "cut before the 101st NUL";
+}
+
+TEST(SourceTextTest, ByteOrderMarkIsKeptButSkipped) {
+  std::string text = "\xEF\xBB\xBFx";
+  const PreparedSource p = PrepareSource(text);
+  EXPECT_TRUE(p.byteOrderMark);
+  EXPECT_EQ(p.start, 3u);
+  EXPECT_EQ(text, "\xEF\xBB\xBFx");
+
+  text = "\xEF\xBB\xBF";  // nothing after the mark: not taken for one
+  EXPECT_FALSE(PrepareSource(text).byteOrderMark);
+}
+
+TEST(SourceTextTest, JapaneseEscapesAreConvertedToShiftJis) {
+  std::string text = "a" + kJis + "\r\nb";
+  const PreparedSource p = PrepareSource(text);
+  EXPECT_TRUE(p.shiftJis);
+  EXPECT_EQ(text, "a" + kShiftJis + "\r\nb");
+
+  // Both switches are needed, the way back after the way in.
+  EXPECT_FALSE(HasJisEscapes("\x1B(B a \x1B$B"));
+  EXPECT_FALSE(HasJisEscapes("\x1B$B only"));
+  EXPECT_TRUE(HasJisEscapes("\x1B$@ x \x1B(J"));
+
+  std::string euc = "x" + kEuc + "y";
+  EucToShiftJis(euc);
+  EXPECT_EQ(euc, "x" + kShiftJis + "y");
+}
+
+TEST(SourceTextTest, JisPairsWithOddFirstBytes) {
+  // Ideographic space (0x2121) and the multiplication sign (0x215F) and division sign
+  // (0x2160) sit on either side of the trail byte gap of Shift_JIS.
+  std::string text = "\x1B$B\x21\x21\x21\x5F\x21\x60\x1B(B";
+  JisToShiftJis(text);
+  EXPECT_EQ(text, "\x81\x40\x81\x7E\x81\x80");
+}
+
+class CharsetTest : public ::testing::Test {
+ protected:
+  // Reads `source` to its end, applying meta tags the way the builder does; returns the
+  // text of all text runs in UTF-8 and the positions of their characters.
+  std::string ReadText(std::string source, std::vector<int32_t>* positions = nullptr) {
+    reader.Begin(std::move(source));
+    reader.NextCh();
+    std::string text;
+    for (reader.NextSymbol(); reader.Sym() != SymEof; reader.NextSymbol()) {
+      if (reader.Sym() == SymMeta) {
+        const Attribute* equiv = reader.Attributes().FindAttr(SymHttpEquiv);
+        const Attribute* content = reader.Attributes().FindAttr(SymContent);
+        if (equiv && content) reader.ApplyMetaCharset(equiv->AttrText, content->AttrText);
+      }
+      if (reader.Sym() != SymText) continue;
+      text += Utf16ToUtf8(reader.Token().AsText());
+      if (positions) {
+        const auto p = reader.Token().Positions();
+        positions->insert(positions->end(), p.begin(), p.end());
+      }
+    }
+    return text;
+  }
+
+  HtmlReader reader;
+};
+
+TEST_F(CharsetTest, ByteOrderMarkWinsOverMetaAndPositionsCountTheMark) {
+  const std::string source =
+      "\xEF\xBB\xBF<meta http-equiv=Content-Type content='text/html; charset=windows-1251'>"
+      "\xC3\xA9t\xC3\xA9";
+  std::vector<int32_t> positions;
+  EXPECT_EQ(ReadText(source, &positions), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(reader.CodePage(), 65001);
+  const int32_t first = static_cast<int32_t>(source.find("\xC3\xA9t"));
+  EXPECT_THAT(positions, ElementsAre(first, first + 2, first + 3));
+}
+
+TEST_F(CharsetTest, MetaCharsetDecidesTheCodePage) {
+  struct Case {
+    const char* content;
+    int codePage;
+  };
+  const Case cases[] = {
+      {"text/html; charset=iso-8859-15", 1252},  // found as "8859-1": character set 0
+      {"text/html; charset=ISO-8859-1", 1252},
+      {"text/html; charset=koi8-r", 1251},
+      {"text/html; charset=iso-8859-2", 28592},
+      {"text/html; charset=windows-1250", 1250},
+      {"text/html; charset=utf-8", 65001},
+      {"text/html; charset=unheard-of", 1252},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    ReadText(std::string("<meta http-equiv=\"content-type\" content=\"") + c.content + "\">x");
+    EXPECT_EQ(reader.CodePage(), c.codePage);
+  }
+  // Other meta tags leave it alone.
+  ReadText("<meta name=content-type content='charset=utf-8'>");
+  EXPECT_EQ(reader.CodePage(), 1252);
+}
+
+TEST_F(CharsetTest, TextAfterAMetaTagIsReadInItsCodePage) {
+  EXPECT_EQ(ReadText("<meta http-equiv=content-type content='text/html; charset=windows-1251'>\xC4\xE0"),
+            "\xD0\x94\xD0\xB0");  // "Да"
+}
+
+TEST_F(CharsetTest, JapaneseDocuments) {
+  EXPECT_EQ(ReadText("x" + kJis + "y"), "x\xE3\x81\x82\xE3\x81\x84y");
+  EXPECT_TRUE(reader.ConvertedToShiftJis());
+  EXPECT_EQ(reader.CodePage(), 932);
+
+  // Declared EUC-JP: converted when the meta tag is read, in place.
+  EXPECT_EQ(ReadText("<meta http-equiv=content-type content='text/html; charset=EUC-JP'>" + kEuc),
+            "\xE3\x81\x82\xE3\x81\x84");
+  EXPECT_TRUE(reader.ConvertedToShiftJis());
+}
+
+TEST_F(CharsetTest, CharsetFromTextConvertsEucJpOnce) {
+  // EUC-JP 0xE0 0xA4 is Shift_JIS 0xE0 0xA2, which a second conversion would change again.
+  reader.Begin("<p>\xE0\xA4");
+  EXPECT_EQ(reader.CharsetFromText("text/html; charset=euc-jp"), kShiftJisCharset);
+  EXPECT_EQ(reader.CharsetFromText("text/html; charset=euc-jp"), kShiftJisCharset);
+  EXPECT_TRUE(reader.ConvertedToShiftJis());
+  reader.NextCh();
+  reader.NextSymbol();
+  reader.NextSymbol();
+  // The reader's own code page is still 1252 (no stack to apply the charset to), which
+  // shows the converted bytes one by one.
+  EXPECT_EQ(Utf16ToUtf8(reader.Token().AsText()), "\xC3\xA0\xC2\xA2");
+  EXPECT_EQ(reader.CharsetFromText("charset=shift_jis"), kShiftJisCharset);
+  EXPECT_EQ(reader.CharsetFromText("nothing known"), std::nullopt);
+}
+
+TEST_F(CharsetTest, MoreThanAHundredNulBytesEndTheDocument) {
+  EXPECT_EQ(ReadText("a" + std::string(100, '\0') + "b"), "a b");
+  EXPECT_EQ(ReadText("a" + std::string(101, '\0') + "b"), "a ");
+}
+
+TEST_F(CharsetTest, PropertyStackCarriesTheCodePage) {
+  PropStack stack;
+  stack.Push(std::make_unique<Properties>(&stack)).SetCharset(kDefaultCharset);
+  reader.Begin("\xEF\xBB\xBFx", &stack);
+  EXPECT_EQ(stack[0].TextCodePage, 65001);
+  EXPECT_EQ(stack[0].FontCharset, 0);
+  EXPECT_EQ(reader.CodePage(), 65001);
+
+  stack[0].SetCharset(kDefaultCharset);
+  reader.Begin("<meta http-equiv=content-type content='charset=windows-1253'>", &stack);
+  reader.NextCh();
+  reader.NextSymbol();
+  reader.ApplyMetaCharset("Content-Type", reader.Attributes().FindAttr(SymContent)->AttrText);
+  EXPECT_EQ(stack.Top().FontCharset, kGreekCharset);
+  EXPECT_EQ(reader.CodePage(), 1253);
+
+  stack[0].SetCharset(kDefaultCharset);
+  reader.Begin("x" + kJis, &stack);
+  EXPECT_EQ(stack[0].FontCharset, kShiftJisCharset);
+  EXPECT_EQ(reader.CodePage(), 932);
+}
+
+}  // namespace
+}  // namespace folium
