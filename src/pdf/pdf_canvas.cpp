@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_enum.h"
 #include "pdf/pdf_errors.h"
 #include "pdf/pdf_font.h"
+#include "pdf/pdf_font_truetype.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_stream.h"
 #include "pdf/pdf_text.h"
@@ -192,8 +194,12 @@ void PdfCanvas::WriteText(std::u16string_view text, bool nextLine) {
   if (text.empty() || !page_) return;
   if (!page_->CurrentFont) throw EPdfInvalidOperation("WriteText");
   if (!writer_) return;
-  // A simple font shows one run; TrueType fonts split the text into WinAnsi runs and
-  // Unicode runs through their companion (they override this path when they arrive).
+  // TrueType fonts split the text into WinAnsi runs and Unicode runs through their
+  // companion; another font shows one run with "?" for what it cannot show.
+  if (page_->CurrentFont->IsTrueType()) {
+    WriteTrueTypeText(*this, text, nextLine);
+    return;
+  }
   writer_->AddByte('(');
   size_t i = 0;
   while (i < text.size()) {
@@ -206,6 +212,9 @@ void PdfCanvas::WriteText(std::u16string_view text, bool nextLine) {
 
 float PdfCanvas::MeasureText(std::u16string_view text) const {
   if (!page_ || !page_->CurrentFont) return 0;
+  if (auto* trueType = dynamic_cast<PdfFontTrueType*>(page_->CurrentFont)) {
+    return static_cast<float>(TrueTypeTextWidth(*trueType, text)) * page_->CurrentFontSize / 1000.0f;
+  }
   std::string ansi;
   ansi.reserve(text.size());
   size_t i = 0;
@@ -213,6 +222,53 @@ float PdfCanvas::MeasureText(std::u16string_view text) const {
   int64_t sum = 0;
   for (size_t k = 0; k < ansi.size(); ++k) sum += page_->CurrentFont->GetAnsiCharWidth(ansi, k);
   return static_cast<float>(sum) * page_->CurrentFontSize / 1000.0f;
+}
+
+void PdfCanvas::WriteGlyphs(std::u16string_view glyphs, int32_t count) {
+  if (glyphs.empty() || count <= 0 || !page_ || !page_->CurrentFont) return;
+  if (!page_->CurrentFont->IsTrueType()) return;
+  WriteTrueTypeGlyphs(*this, glyphs.substr(0, static_cast<size_t>(count)));
+}
+
+PdfFont* PdfCanvas::SetFontByName(std::string_view family, uint8_t style, int charset, float size) {
+  PdfFont* font = TrueTypeFont(*GetDoc(), family, style, charset);
+  SetFont(font, size);
+  return font;
+}
+
+PdfFont* PdfCanvas::SetFontByLogFont(const LogFont& logFont, float size) {
+  PdfFont* font = TrueTypeFont(*GetDoc(), logFont);
+  SetFont(font, size);
+  return font;
+}
+
+// --- metafiles ---
+
+EnumerateResult PdfCanvas::DrawMetafile(const Metafile& metafile, float scale, float offsetX,
+                                        float offsetY) {
+  PdfPage* page = GetPage();
+  SetDrawingOffset(offsetX, offsetY);
+  PdfEnum replay(*this, metafile, scale);
+  // The "Q" at the end brings back the text state of the "q": so must the page's caches.
+  PdfFont* const font = page->CurrentFont;
+  const float fontSize = page->CurrentFontSize;
+  const float wordSpace = page->CurrentWordSpace;
+  const auto restore = [&] {
+    RestoreState();
+    page->CurrentFont = font;
+    page->CurrentFontSize = fontSize;
+    page->CurrentWordSpace = wordSpace;
+  };
+  SaveState();
+  EnumerateResult result;
+  try {
+    result = replay.Play();
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return result;
 }
 
 // --- XObjects ---

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "pdf/pdf_geometry.h"
+#include "platform/log_font.h"
 #include "platform/geometry.h"
 
 namespace folium {
@@ -22,6 +23,8 @@ class PdfPage;
 class PdfStream;
 class PdfWrite;
 class PdfDictionary;
+class Metafile;
+struct EnumerateResult;
 
 class PdfCanvas {
  public:
@@ -87,10 +90,30 @@ class PdfCanvas {
   // Windows-1252 need a TrueType font's Unicode companion; other fonts show "?".
   // Raises EPdfInvalidOperation "WriteText" when no font was selected on the page.
   void WriteText(std::u16string_view text, bool nextLine = false);
-  // Width in points of the text in the current font and size (0 without a font).
+  // Width in points of the text in the current font and size (0 without a font). With a
+  // TrueType font, characters outside Windows-1252 are taken into its Unicode companion.
   float MeasureText(std::u16string_view text) const;
+  // Glyph ids of shaped text (at most `count` of them) through the current TrueType
+  // font's Unicode companion; nothing for another font or without glyphs.
+  void WriteGlyphs(std::u16string_view glyphs, int32_t count);
+  // Selects the TrueType font (WinAnsi half) of the family (UTF-8), style (1 bold,
+  // 2 italic, 4 underline, 8 strike-out) and character set (negative: the document's)
+  // at the size, making it on first use. Raises EPdfInvalidValue "SetFont %s" when no
+  // installed family serves the name, not even "Arial".
+  PdfFont* SetFontByName(std::string_view family, uint8_t style, int charset, float size);
+  // The same for a metafile's logical-font record: weights from 600 up are bold.
+  PdfFont* SetFontByLogFont(const LogFont& logFont, float size);
   // Set per text run by the metafile replay for the shaping of right-to-left text.
   bool RightToLeft = false;
+
+  // --- metafiles ---
+  // Replays a page metafile (pdf_enum.h) between "q" and "Q": one metafile pixel becomes
+  // scale * 72 / ScreenDpi points, its origin the page's top left corner moved by the
+  // offsets (points). The "Q" is written also when an exception passes. The result tells
+  // whether every record was replayed, or why the replay stopped (a malformed record, an
+  // object that does not exist); what came before stays drawn.
+  EnumerateResult DrawMetafile(const Metafile& metafile, float scale = 1, float offsetX = 0,
+                               float offsetY = 0);
 
   // --- XObjects ---
   // Makes the registered XObject available on the page (and a form's fonts); the caller

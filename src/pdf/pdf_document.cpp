@@ -12,11 +12,13 @@
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_errors.h"
 #include "pdf/pdf_font.h"
+#include "pdf/pdf_font_truetype.h"
 #include "pdf/pdf_outline.h"
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_stream.h"
 #include "pdf/pdf_text.h"
 #include "pdf/pdf_write.h"
+#include "pdf/srgb_profile.h"
 #include "platform/geometry.h"
 
 namespace folium {
@@ -97,6 +99,7 @@ void PdfDocument::Rebuild() {
   pages_.clear();
   fonts_.clear();
   xobjectsByName_.clear();
+  imagesByFingerprint_.clear();
   xobjects_.reset();
   destinationNames_.Clear();
   pendingLinks_.clear();
@@ -111,7 +114,8 @@ void PdfDocument::Rebuild() {
   trailer_.reset();
 
   xref_ = std::make_unique<PdfXref>();
-  header_ = pdfA1_ ? "%PDF-1.4\n" : "%PDF-1.3\n";
+  // An archival file marks itself as binary with a comment of bytes above 127.
+  header_ = pdfA1_ ? "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.3\n";
   trailer_ = std::make_unique<PdfTrailer>(xref_.get());
   xobjects_ = std::make_unique<PdfArray>(xref_.get());
 
@@ -143,10 +147,15 @@ void PdfDocument::Rebuild() {
     auto intent = std::make_unique<PdfDictionary>(xref_.get());
     intent->AddName("Type", "OutputIntent");
     intent->AddName("S", "GTS_PDFA1");
+    intent->AddAnsiText("OutputConditionIdentifier", kSrgbConditionIdentifier);
+    intent->AddAnsiText("RegistryName", "http://www.color.org");
+    intent->AddAnsiText("Info", kSrgbConditionIdentifier);
     outputIntent_ = intent.get();
     intents->AddElement(std::move(intent));
     catalogDict->PutItem("OutputIntents", std::move(intents));
     metadata_ = CreateStream();
+    // Archival readers must find the packet without decoding it.
+    metadata_->FilterList().DropNameEntry("FlateDecode");
     metadata_->StreamDict().AddName("Subtype", "XML");
     metadata_->StreamDict().AddName("Type", "Metadata");
     catalogDict->PutItem("Metadata", metadata_);
@@ -188,6 +197,9 @@ PdfFont* PdfDocument::RegisterFont(std::unique_ptr<PdfFont> font) {
 }
 
 PdfFont* PdfDocument::StandardFont(std::string_view baseFont) {
+  // The standard fonts cannot be embedded, and an archival file embeds every font: the
+  // TrueType family made to replace the standard one stands in.
+  if (pdfA1_) return TrueTypeStandIn(*this, baseFont);
   for (const auto& f : fonts_) {
     if (dynamic_cast<PdfStandardFont*>(f.get()) && f->FontName() == baseFont) return f.get();
   }
@@ -246,22 +258,31 @@ void PdfDocument::WriteMetadata() {
   };
   x += "<xmp:CreateDate>" + isoDate(info.CreationDate()) + "</xmp:CreateDate>";
   x += "<xmp:ModifyDate>" + isoDate(info.ModDate()) + "</xmp:ModifyDate>";
-  x += "<xmp:CreatorTool>" + std::string(kProducer) + "</xmp:CreatorTool>";
+  // Archival readers check that every entry of the information dictionary has its twin
+  // here with the same value, so the packet holds exactly the entries the dictionary has.
+  auto has = [&](std::string_view key) { return info.Data()->ValueOf(key) != nullptr; };
+  if (has("Creator")) x += "<xmp:CreatorTool>" + text(info.Creator()) + "</xmp:CreatorTool>";
   x += "</rdf:Description>";
   x += "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">";
-  x += "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + text(info.Title()) +
-       "</rdf:li></rdf:Alt></dc:title>";
-  x += "<dc:creator><rdf:Seq><rdf:li xml:lang=\"x-default\">" + text(info.Author()) +
-       "</rdf:li></rdf:Seq></dc:creator>";
-  x += "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + text(info.Subject()) +
-       "</rdf:li></rdf:Alt></dc:description>";
+  if (has("Title")) {
+    x += "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + text(info.Title()) +
+         "</rdf:li></rdf:Alt></dc:title>";
+  }
+  if (has("Author")) {
+    x += "<dc:creator><rdf:Seq><rdf:li xml:lang=\"x-default\">" + text(info.Author()) +
+         "</rdf:li></rdf:Seq></dc:creator>";
+  }
+  if (has("Subject")) {
+    x += "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">" + text(info.Subject()) +
+         "</rdf:li></rdf:Alt></dc:description>";
+  }
   x += "</rdf:Description>";
   x += "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">";
-  x += "<pdf:Keywords>" + text(info.Keywords()) + "</pdf:Keywords>";
+  if (has("Keywords")) x += "<pdf:Keywords>" + text(info.Keywords()) + "</pdf:Keywords>";
   x += "<pdf:Producer>" + std::string(kProducer) + "</pdf:Producer>";
   x += "</rdf:Description>";
   x += "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">";
-  x += "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>A</pdfaid:conformance>";
+  x += "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>";
   x += "</rdf:Description>";
   x += "</rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
   // A second save writes the packet again, not twice.
@@ -284,6 +305,26 @@ void PdfDocument::SetFileIdentifier() {
   trailer_->Attributes().PutItem("ID", std::move(ids));
 }
 
+void PdfDocument::AttachOutputProfile() {
+  if (!outputIntent_ || outputIntent_->ValueOf("DestOutputProfile")) return;
+  const std::vector<uint8_t>& profile = SrgbIccProfile();
+  if (profile.empty()) throw EPdfInvalidOperation("DestOutputProfile");
+  PdfStream* icc = CreateStream();
+  icc->StreamDict().AddNumber("N", 3);
+  icc->ContentWriter().AddBytes(profile.data(), profile.size());
+  outputIntent_->PutItem("DestOutputProfile", icc);
+}
+
+void PdfDocument::MarkAnnotationsPrintable() {
+  for (PdfPage* page : pages_) {
+    PdfArray* annots = page->PdfArrayOf("Annots");
+    for (int i = 0; annots && i < annots->ItemCount(); ++i) {
+      auto* annot = dynamic_cast<PdfDictionary*>(annots->ItemAt(i));
+      if (annot && !annot->ValueOf("F")) annot->AddNumber("F", 4);  // print
+    }
+  }
+}
+
 void PdfDocument::WriteToStream(ByteStream& stream, DateTime modDate) {
   canvas_->GetPage();
   Info().SetModDate(modDate != 0 ? modDate : NowDateTime());
@@ -297,6 +338,8 @@ void PdfDocument::WriteToStream(ByteStream& stream, DateTime modDate) {
   if (pdfA1_) {
     WriteMetadata();
     SetFileIdentifier();
+    AttachOutputProfile();
+    MarkAnnotationsPrintable();
   }
 
   PdfWrite w(stream, codePage_);

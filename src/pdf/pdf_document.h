@@ -29,6 +29,8 @@ class PdfOutlineRoot;
 class PdfPage;
 class PdfStream;
 class PdfXObject;
+class PdfImage;
+class Dib;
 
 enum PdfPaperSize : uint8_t { psA4 = 0, psA5 = 1, psA3 = 2, psLetter = 3, psLegal = 4, psUserDefined = 5 };
 
@@ -72,7 +74,10 @@ class PdfDocument {
   // Pixels per inch of the reference screen; a metafile pixel is 72 / ScreenDpi points.
   int ScreenDpi() const { return screenDpi_; }
 
-  // Switches of the fonts, all off.
+  // Switches of the fonts, all off. EmbedTrueTypeFonts embeds subsets of the TrueType
+  // fonts, except those of the families in EmbedExclusions (archival files embed every
+  // font whatever these say); EmbedWholeFontFiles embeds whole files instead of subsets.
+  // StandardFontsReplace and UseGlyphShaping are not acted on.
   bool StandardFontsReplace = false;
   bool EmbedTrueTypeFonts = false;
   bool EmbedWholeFontFiles = false;
@@ -121,7 +126,8 @@ class PdfDocument {
   PdfFont* RegisterFont(std::unique_ptr<PdfFont> font);
   const std::vector<std::unique_ptr<PdfFont>>& Fonts() const { return fonts_; }
   // One of the twelve Latin standard fonts ("Helvetica", "Times-Bold", ...), created on
-  // first use. Raises EPdfInvalidValue "SetFont %s" for any other name.
+  // first use; in an archival file the embedded TrueType font that replaces it. Raises
+  // EPdfInvalidValue "SetFont %s" for any other name.
   PdfFont* StandardFont(std::string_view baseFont);
 
   // --- XObjects ---
@@ -135,6 +141,11 @@ class PdfDocument {
   // The first registered XObject with that "Name", or nullptr.
   PdfXObject* FindXObject(std::string_view name) const;
   PdfArray& XObjectList() { return *xobjects_; }
+  // The image of the bitmap: one found by size and fingerprint among those made before,
+  // else a new one named "CorImg<n>" (n = the XObjects registered so far), JPEG-encoded
+  // when JpegQuality is not 0. With a box (points) it is drawn there with DrawXObjectAt.
+  // nullptr, drawing nothing, for an empty bitmap. (pdf_image.cpp)
+  PdfImage* DrawBitmap(const Dib& bitmap, const PdfBox* box = nullptr);
 
   // --- destinations, links and outlines ---
   PdfDestination* NewDestination();
@@ -168,6 +179,10 @@ class PdfDocument {
   void FinishOutlines();
   void WriteMetadata();
   void SetFileIdentifier();
+  // Archival files: the sRGB profile as the output intent's destination profile (made
+  // once), and the print flag on every annotation.
+  void AttachOutputProfile();
+  void MarkAnnotationsPrintable();
 
   bool withOutlines_;
   int codePage_;
@@ -195,6 +210,8 @@ class PdfDocument {
   std::vector<std::unique_ptr<PdfFont>> fonts_;
   std::unique_ptr<PdfArray> xobjects_;
   std::unordered_map<std::string, PdfXObject*> xobjectsByName_;
+  // Images by the CRC-32 part of their fingerprint, for DrawBitmap.
+  std::unordered_multimap<uint32_t, PdfImage*> imagesByFingerprint_;
   std::vector<std::unique_ptr<PdfDictionaryWrapper>> wrappers_;
   std::vector<std::unique_ptr<PdfDestination>> destinations_;
   NameList destinationNames_;

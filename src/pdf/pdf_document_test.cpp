@@ -168,16 +168,28 @@ TEST(PdfDocument, PdfA1SetterRebuildsTheStructure) {
 TEST(PdfDocument, PdfA1Structure) {
   PdfDocument doc(false, 1252, true);
   doc.Info().SetTitle("A <b> & c");
+  doc.Info().SetCreator("Folium");
   doc.Info().SetCreationDate(FixedDate());
   doc.AddPage();
+  PdfDictionary* link = doc.AddLink({10, 10, 20, 20}, "nowhere");
   const std::string file = SaveToString(doc, kModDate);
-  EXPECT_EQ(file.rfind("%PDF-1.4\n", 0), 0u);
+  // The binary comment line marks the file as binary.
+  EXPECT_EQ(file.rfind("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", 0), 0u);
+  // The sRGB output profile is made at the save, after the page (5), its content (6) and
+  // the link (7).
   EXPECT_NE(file.find("1 0 obj\n<<\n/Type /Catalog\n/PageLayout /SinglePage\n/Pages 3 0 R\n"
-                      "/OutputIntents [<<\n/Type /OutputIntent\n/S /GTS_PDFA1\n>> ]\n/Metadata 4 0 R\n>>"),
-            std::string::npos);
-  EXPECT_NE(file.find("4 0 obj\n<<\n/Length "), std::string::npos);
-  EXPECT_NE(file.find("/Filter [/FlateDecode ]\n/Subtype /XML\n/Type /Metadata\n>>"), std::string::npos);
+                      "/OutputIntents [<<\n/Type /OutputIntent\n/S /GTS_PDFA1\n"
+                      "/OutputConditionIdentifier (sRGB IEC61966-2.1)\n/RegistryName (http://www.color.org)\n"
+                      "/Info (sRGB IEC61966-2.1)\n/DestOutputProfile 8 0 R\n>> ]\n/Metadata 4 0 R\n>>"),
+            std::string::npos)
+      << file.substr(0, 400);
+  // The packet is not compressed.
+  const size_t metadata = file.find("4 0 obj\n<<\n/Length ");
+  ASSERT_NE(metadata, std::string::npos);
+  EXPECT_EQ(file.substr(file.find('\n', metadata + 17), 41), "\n/Subtype /XML\n/Type /Metadata\n>>\nstream\n");
   EXPECT_NE(file.find("5 0 obj\n<<\n/MediaBox"), std::string::npos);
+  EXPECT_NE(file.find("\n/N 3\n>>\nstream\n"), std::string::npos);
+  EXPECT_EQ(link->PdfNumberOf("F")->Value(), 4);  // printed
 
   // "/ID [<32 hex digits> <the same> ]" closes the trailer.
   const std::string idKey = "/ID [<";
@@ -193,12 +205,15 @@ TEST(PdfDocument, PdfA1Structure) {
   for (const char* part :
        {"x:xmptk=\"CorPdf\"", "<xmp:CreateDate>2011-02-26T15:46:27</xmp:CreateDate>",
         "<xmp:ModifyDate>2024-01-02T03:04:05</xmp:ModifyDate>",
-        "<xmp:CreatorTool>Corvane PDF engine 1.12</xmp:CreatorTool>",
+        "<xmp:CreatorTool>Folium</xmp:CreatorTool>",
         "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">A &lt;b&gt; &amp; c</rdf:li></rdf:Alt></dc:title>",
-        "<dc:creator><rdf:Seq><rdf:li xml:lang=\"x-default\"></rdf:li></rdf:Seq></dc:creator>",
         "<pdf:Producer>Corvane PDF engine 1.12</pdf:Producer>",
-        "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>A</pdfaid:conformance>"}) {
+        "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance>"}) {
     EXPECT_NE(packet.find(part), std::string::npos) << part;
+  }
+  // Entries the information dictionary does not have are not in the packet either.
+  for (const char* absent : {"dc:creator", "dc:description", "pdf:Keywords"}) {
+    EXPECT_EQ(packet.find(absent), std::string::npos) << absent;
   }
   EXPECT_EQ(packet.substr(packet.size() - 19), "<?xpacket end=\"w\"?>");
   // Saving again writes the packet once, not twice.

@@ -1,8 +1,8 @@
 #pragma once
 // Fonts as PDF resources. PdfFont is what the canvas selects and measures with; the
-// TrueType fonts (a WinAnsi half and its Unicode companion) derive from PdfFontWinAnsi and
-// plug in through the virtual operations below. Until then PdfStandardFont gives text one
-// of the twelve Latin standard fonts, which every reader has built in.
+// TrueType fonts (a WinAnsi half and its Unicode companion, pdf_font_truetype.h) derive
+// from PdfFontWinAnsi and plug in through the virtual operations below. PdfStandardFont
+// gives text one of the twelve Latin standard fonts, which every reader has built in.
 #include <array>
 #include <cstdint>
 #include <memory>
