@@ -1,9 +1,6 @@
 // Files written by the engine, read back by independent PDF readers. Each test is skipped
 // when its reader is not installed.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,64 +12,15 @@
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_outline.h"
 #include "pdf/pdf_test_support.h"
-
-extern char** environ;
+#include "pdf/pdf_test_tools.h"
 
 namespace folium {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolResult {
-  bool started = false;
-  int exitCode = -1;
-  std::string output;  // stdout and stderr together
-};
-
-bool OnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!dir.empty() && ::access((dir + "/" + tool).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Runs the tool with exactly these arguments (no shell) and collects what it prints.
-ToolResult RunTool(const std::vector<std::string>& args) {
-  ToolResult r;
-  if (!OnPath(args[0])) return r;
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return r;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  if (rc == 0) {
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<size_t>(n));
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.started = true;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  ::close(pipeFds[0]);
-  return r;
-}
+using test::RunTool;
+using test::ToolResult;
 
 std::string RemoveSpaces(const std::string& s) {
   std::string out;
