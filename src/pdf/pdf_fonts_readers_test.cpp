@@ -177,34 +177,8 @@ TEST_F(FontReaders, QpdfFindsNoProblem) {
   }
 }
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::string pixels;  // RGB
-  int Dark(int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-        n += static_cast<uint8_t>(pixels[i]) < 128 ? 1 : 0;
-      }
-    }
-    return n;
-  }
-};
-
-Image ReadPpm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  Image img;
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> img.width >> img.height >> maxValue;
-  in.get();
-  if (magic != "P6" || maxValue != 255) return {};
-  img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
-  in.read(img.pixels.data(), static_cast<std::streamsize>(img.pixels.size()));
-  return img;
-}
+using test::ReadPpm;
+using Image = test::RenderedImage;
 
 // Every line is drawn, from the embedded glyphs where the file has them: mupdf complains
 // about no font, and the ink of each line starts where the text does.

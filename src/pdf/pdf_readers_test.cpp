@@ -164,29 +164,8 @@ TEST_F(PdfReaders, MupdfShowsOutlineAndDraws) {
   EXPECT_TRUE(fs::exists(dir_ / "mupdf-2.png"));
 }
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::string pixels;  // RGB
-  ColorRef At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    return Rgb(static_cast<uint8_t>(pixels[i]), static_cast<uint8_t>(pixels[i + 1]),
-               static_cast<uint8_t>(pixels[i + 2]));
-  }
-};
-
-Image ReadPpm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  Image img;
-  std::string magic;
-  int maxValue = 0;
-  in >> magic >> img.width >> img.height >> maxValue;
-  in.get();
-  if (magic != "P6" || maxValue != 255) return {};
-  img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
-  in.read(img.pixels.data(), static_cast<std::streamsize>(img.pixels.size()));
-  return img;
-}
+using test::ReadPpm;
+using Image = test::RenderedImage;
 
 // Near enough to the colour for an anti-aliased renderer.
 bool Near(ColorRef a, ColorRef b) {

@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/geometry.h"
 
 extern char** environ;
 
@@ -68,6 +72,47 @@ inline ToolResult RunTool(const std::vector<std::string>& args, bool stdoutOnly 
   }
   ::close(pipeFds[0]);
   return r;
+}
+
+// A page rendered by a reader as binary PPM (pdftoppm, mutool draw -o x.ppm).
+struct RenderedImage {
+  int width = 0;
+  int height = 0;
+  std::string pixels;  // RGB
+
+  ColorRef At(int x, int y) const {
+    const size_t i = Offset(x, y);
+    return Rgb(static_cast<uint8_t>(pixels[i]), static_cast<uint8_t>(pixels[i + 1]),
+               static_cast<uint8_t>(pixels[i + 2]));
+  }
+  // Pixels in [x0, x1) x [y0, y1) whose red channel is dark: ink on a white page.
+  int Dark(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += static_cast<uint8_t>(pixels[Offset(x, y)]) < 128 ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  size_t Offset(int x, int y) const {
+    return (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+  }
+};
+
+// Empty (width 0) when the file is missing or not an 8-bit binary PPM.
+inline RenderedImage ReadPpm(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  RenderedImage img;
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> img.width >> img.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255 || img.width <= 0 || img.height <= 0) return {};
+  img.pixels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
+  in.read(img.pixels.data(), static_cast<std::streamsize>(img.pixels.size()));
+  if (!in) return {};
+  return img;
 }
 
 }  // namespace folium::test
