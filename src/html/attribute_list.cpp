@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 #include "styles/properties.h"
 #include "styles/style_sheet_parser.h"
 

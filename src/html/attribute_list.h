@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "html/vocabulary/symbol.h"
+#include "vocabulary/symbol.h"
 
 namespace folium {
 

@@ -6,9 +6,9 @@
 
 #include "html/html_reader.h"
 #include "html/linked_style_sheet.h"
-#include "html/vocabulary/ascii_case.h"
-#include "html/vocabulary/tags.h"
-#include "html/vocabulary/url.h"
+#include "vocabulary/ascii_case.h"
+#include "vocabulary/tags.h"
+#include "vocabulary/url.h"
 #include "styles/prop_stack.h"
 #include "styles/properties.h"
 #include "styles/style_list.h"

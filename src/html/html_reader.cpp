@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "html/source_text.h"
-#include "html/vocabulary/ascii_case.h"
-#include "html/vocabulary/attributes.h"
-#include "html/vocabulary/charsets.h"
-#include "html/vocabulary/entities.h"
-#include "html/vocabulary/tags.h"
+#include "vocabulary/ascii_case.h"
+#include "vocabulary/attributes.h"
+#include "vocabulary/charsets.h"
+#include "vocabulary/entities.h"
+#include "vocabulary/tags.h"
 #include "platform/codepage.h"
 #include "styles/prop_stack.h"
 #include "styles/properties.h"

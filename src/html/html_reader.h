@@ -19,8 +19,8 @@
 #include "html/attribute_list.h"
 #include "html/char_collection.h"
 #include "html/token_buffer.h"
-#include "html/vocabulary/ascii_case.h"
-#include "html/vocabulary/symbol.h"
+#include "vocabulary/ascii_case.h"
+#include "vocabulary/symbol.h"
 
 namespace folium {
 

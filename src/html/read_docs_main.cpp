@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "html/document_scan.h"
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 #include "styles/default_styles.h"
 #include "styles/style_list.h"
 

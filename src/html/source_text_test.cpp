@@ -6,7 +6,7 @@
 #include <string>
 
 #include "html/html_reader.h"
-#include "html/vocabulary/charsets.h"
+#include "vocabulary/charsets.h"
 #include "platform/codepage.h"
 #include "styles/prop_stack.h"
 #include "styles/properties.h"

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 #include "styles/lengths.h"
 #include "styles/style_markers.h"
 

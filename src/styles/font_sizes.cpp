@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 #include "platform/geometry.h"
 #include "styles/lengths.h"
 

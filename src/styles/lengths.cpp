@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 #include "platform/geometry.h"
 
 namespace folium {

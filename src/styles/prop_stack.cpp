@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 #include "styles/font_sizes.h"
 #include "styles/my_font.h"
 #include "styles/properties.h"

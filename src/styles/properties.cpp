@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "html/vocabulary/ascii_case.h"
-#include "html/vocabulary/charsets.h"
+#include "vocabulary/ascii_case.h"
+#include "vocabulary/charsets.h"
 #include "styles/colors.h"
 #include "styles/font_families.h"
 #include "styles/font_sizes.h"

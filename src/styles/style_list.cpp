@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 #include "styles/prop_index.h"
 #include "styles/prop_stack.h"
 #include "styles/properties.h"

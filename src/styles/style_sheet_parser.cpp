@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "html/vocabulary/ascii_case.h"
-#include "html/vocabulary/url.h"
+#include "vocabulary/ascii_case.h"
+#include "vocabulary/url.h"
 #include "styles/colors.h"
 #include "styles/properties.h"
 #include "styles/style_list.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 
 namespace folium {
 

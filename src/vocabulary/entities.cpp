@@ -1,4 +1,4 @@
-#include "html/vocabulary/entities.h"
+#include "vocabulary/entities.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "html/vocabulary/symbol.h"
+#include "vocabulary/symbol.h"
 
 namespace folium {
 

@@ -1,4 +1,4 @@
-#include "html/vocabulary/charsets.h"
+#include "vocabulary/charsets.h"
 
 #include <gtest/gtest.h>
 

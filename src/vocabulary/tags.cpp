@@ -1,8 +1,8 @@
-#include "html/vocabulary/tags.h"
+#include "vocabulary/tags.h"
 
 #include <array>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 
 namespace folium {
 namespace {

@@ -1,8 +1,8 @@
-#include "html/vocabulary/charsets.h"
+#include "vocabulary/charsets.h"
 
 #include <array>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 #include "platform/codepage.h"
 
 namespace folium {

@@ -3,7 +3,7 @@
 // reader hands them over upper-cased); nothing here allocates.
 #include <string_view>
 
-#include "html/vocabulary/symbol.h"
+#include "vocabulary/symbol.h"
 
 namespace folium {
 

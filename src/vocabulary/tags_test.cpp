@@ -1,10 +1,10 @@
-#include "html/vocabulary/tags.h"
+#include "vocabulary/tags.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "html/vocabulary/attributes.h"
+#include "vocabulary/attributes.h"
 
 namespace folium {
 namespace {

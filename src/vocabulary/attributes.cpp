@@ -1,8 +1,8 @@
-#include "html/vocabulary/attributes.h"
+#include "vocabulary/attributes.h"
 
 #include <array>
 
-#include "html/vocabulary/ascii_case.h"
+#include "vocabulary/ascii_case.h"
 
 namespace folium {
 namespace {

@@ -1,4 +1,4 @@
-#include "html/vocabulary/attributes.h"
+#include "vocabulary/attributes.h"
 
 #include <gtest/gtest.h>
 

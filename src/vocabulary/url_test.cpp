@@ -1,4 +1,4 @@
-#include "html/vocabulary/url.h"
+#include "vocabulary/url.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <array>
 #include <string_view>
 
-#include "html/vocabulary/attributes.h"
-#include "html/vocabulary/entities.h"
-#include "html/vocabulary/tags.h"
+#include "vocabulary/attributes.h"
+#include "vocabulary/entities.h"
+#include "vocabulary/tags.h"
 
 namespace folium {
 namespace {
