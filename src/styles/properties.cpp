@@ -650,56 +650,58 @@ std::optional<AlignmentCode> Properties::GetFloat() const {
   return std::nullopt;
 }
 
-std::optional<int> Properties::GetClear() {
+std::optional<ClearSide> Properties::GetClear() {
   PropValue& value = Values[Idx(P::Clear)];
   const std::string_view v = value.TextView();
-  std::optional<int> result;
+  std::optional<ClearSide> result;
   if (v == "left") {
-    result = 1;
+    result = ClearSide::Left;
   } else if (v == "right") {
-    result = 2;
+    result = ClearSide::Right;
   } else if (v == "both") {
-    result = 3;
+    result = ClearSide::Both;
   } else if (v == "none") {
-    result = 0;
+    result = ClearSide::None;
   }
   value.Clear();
   return result;
 }
 
-int Properties::GetDisplay() const {
+Display Properties::GetDisplay() const {
   const std::string_view v = Values[Idx(P::Display)].TextView();
-  if (v == "block") return 1;
-  if (v == "inline") return 2;
-  if (v == "inline-block") return 3;
-  if (v == "list-item") return 4;
-  if (v == "run-in") return 5;
-  if (v == "none") return 6;
-  return 0;
+  if (v == "block") return Display::Block;
+  if (v == "inline") return Display::Inline;
+  if (v == "inline-block") return Display::InlineBlock;
+  if (v == "list-item") return Display::ListItem;
+  if (v == "run-in") return Display::RunIn;
+  if (v == "none") return Display::None;
+  return Display::NotSet;
 }
 
-int Properties::GetListStyleType() const {
+ListStyle Properties::GetListStyleType() const {
   static constexpr std::string_view kTypes[] = {"blank",       "circle", "decimal", "disc",        "lower-alpha",
                                                 "lower-roman", "none",   "square",  "upper-alpha", "upper-roman"};
   const std::string_view v = Values[Idx(P::ListStyleType)].TextView();
   for (int i = 0; i < 10; ++i) {
-    if (v == kTypes[i]) return i;
+    if (v == kTypes[i]) return static_cast<ListStyle>(i);
   }
-  return 0;
+  return ListStyle::Blank;
 }
 
 std::string_view Properties::GetListStyleImage() const {
   return UrlOfValue(Values[Idx(P::ListStyleImage)].TextView());
 }
 
-int Properties::GetPosition() const {
+Position Properties::GetPosition() const {
   const std::string_view v = Values[Idx(P::Position)].TextView();
-  if (v == "absolute") return 1;
-  if (v == "relative") return 2;
-  return 0;
+  if (v == "absolute") return Position::Absolute;
+  if (v == "relative") return Position::Relative;
+  return Position::Static;
 }
 
-int Properties::GetVisibility() const { return Values[Idx(P::Visibility)].IsIntValue(1) ? 1 : 2; }
+Visibility Properties::GetVisibility() const {
+  return Values[Idx(P::Visibility)].IsIntValue(1) ? Visibility::Hidden : Visibility::Visible;
+}
 
 int Properties::GetZIndex() const {
   const PropValue& v = Values[Idx(P::ZIndex)];
@@ -744,9 +746,17 @@ int32_t Properties::GetTextIndent(bool& isPercent) const {
   return LengthToPixels(v.Text(), false, 0, 0, EmPixels, EmPixels);
 }
 
-int Properties::GetTextTransform() const {
+TextTransform Properties::GetTextTransform() const {
   const PropValue& v = Values[Idx(P::TextTransform)];
-  return v.IsInt() ? v.Int() : 0;
+  if (!v.IsInt()) return TextTransform::None;
+  switch (v.Int()) {
+    case 1:
+      return TextTransform::Uppercase;
+    case 2:
+      return TextTransform::Lowercase;
+    default:
+      return TextTransform::None;
+  }
 }
 
 std::string_view Properties::GetFontVariant() const {

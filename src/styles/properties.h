@@ -118,19 +118,14 @@ class Properties {
   bool IsOverflowHidden() const;
   // acLeft, acRight or acNone.
   std::optional<AlignmentCode> GetFloat() const;
-  // 1 left, 2 right, 3 both, 0 none. Reading it consumes it: clear applies to one
+  // Nothing when clear is not given. Reading it consumes it: clear applies to one
   // element only.
-  std::optional<int> GetClear();
-  // 0 unknown, 1 block, 2 inline, 3 inline-block, 4 list-item, 5 run-in, 6 none.
-  int GetDisplay() const;
-  // Index in blank, circle, decimal, disc, lower-alpha, lower-roman, none, square,
-  // upper-alpha, upper-roman; 0 when not given.
-  int GetListStyleType() const;
+  std::optional<ClearSide> GetClear();
+  Display GetDisplay() const;
+  ListStyle GetListStyleType() const;
   std::string_view GetListStyleImage() const;
-  // 1 absolute, 2 relative, 0 otherwise.
-  int GetPosition() const;
-  // 1 hidden, 2 visible.
-  int GetVisibility() const;
+  Position GetPosition() const;
+  Visibility GetVisibility() const;
   int GetZIndex() const;
   bool HasBorderWidth() const;
   bool IsCollapsed() const;
@@ -138,8 +133,7 @@ class Properties {
   int32_t GetLineHeight(int32_t normalHeight) const;
   // Pixels, or a percentage when `isPercent` comes back set.
   int32_t GetTextIndent(bool& isPercent) const;
-  // 0 none, 1 uppercase, 2 lowercase.
-  int GetTextTransform() const;
+  TextTransform GetTextTransform() const;
   std::string_view GetFontVariant() const;
   PageBreaks GetPageBreaks() const;
   // The colour set on this element itself, NoColor otherwise.

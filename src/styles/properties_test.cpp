@@ -74,16 +74,16 @@ TEST(PropertyReadersTest, CodesFromWords) {
     int (*read)(const Properties&);
     int expected;
   } cases[] = {
-      {P::Display, "block", [](const Properties& p) { return p.GetDisplay(); }, 1},
-      {P::Display, "inline-block", [](const Properties& p) { return p.GetDisplay(); }, 3},
-      {P::Display, "none", [](const Properties& p) { return p.GetDisplay(); }, 6},
-      {P::Display, "table", [](const Properties& p) { return p.GetDisplay(); }, 0},
-      {P::ListStyleType, "disc", [](const Properties& p) { return p.GetListStyleType(); }, 3},
-      {P::ListStyleType, "upper-roman", [](const Properties& p) { return p.GetListStyleType(); }, 9},
-      {P::ListStyleType, "armenian", [](const Properties& p) { return p.GetListStyleType(); }, 0},
-      {P::Position, "absolute", [](const Properties& p) { return p.GetPosition(); }, 1},
-      {P::Position, "relative", [](const Properties& p) { return p.GetPosition(); }, 2},
-      {P::Position, "fixed", [](const Properties& p) { return p.GetPosition(); }, 0},
+      {P::Display, "block", [](const Properties& p) { return static_cast<int>(p.GetDisplay()); }, 1},
+      {P::Display, "inline-block", [](const Properties& p) { return static_cast<int>(p.GetDisplay()); }, 3},
+      {P::Display, "none", [](const Properties& p) { return static_cast<int>(p.GetDisplay()); }, 6},
+      {P::Display, "table", [](const Properties& p) { return static_cast<int>(p.GetDisplay()); }, 0},
+      {P::ListStyleType, "disc", [](const Properties& p) { return static_cast<int>(p.GetListStyleType()); }, 3},
+      {P::ListStyleType, "upper-roman", [](const Properties& p) { return static_cast<int>(p.GetListStyleType()); }, 9},
+      {P::ListStyleType, "armenian", [](const Properties& p) { return static_cast<int>(p.GetListStyleType()); }, 0},
+      {P::Position, "absolute", [](const Properties& p) { return static_cast<int>(p.GetPosition()); }, 1},
+      {P::Position, "relative", [](const Properties& p) { return static_cast<int>(p.GetPosition()); }, 2},
+      {P::Position, "fixed", [](const Properties& p) { return static_cast<int>(p.GetPosition()); }, 0},
       {P::ZIndex, "7", [](const Properties& p) { return p.GetZIndex(); }, 7},
       {P::ZIndex, "-2", [](const Properties& p) { return p.GetZIndex(); }, -2},
       {P::ZIndex, "auto", [](const Properties& p) { return p.GetZIndex(); }, 0},
@@ -106,20 +106,20 @@ TEST(PropertyReadersTest, CodesFromWords) {
     EXPECT_EQ(c.read(props), c.expected);
   }
   Properties empty;
-  EXPECT_EQ(empty.GetDisplay(), 0);
+  EXPECT_EQ(empty.GetDisplay(), Display::NotSet);
   EXPECT_EQ(empty.GetZIndex(), 0);
   EXPECT_FALSE(empty.GetFloat());
   EXPECT_FALSE(empty.GetBorderStyle());
-  EXPECT_EQ(empty.GetVisibility(), 2);
+  EXPECT_EQ(empty.GetVisibility(), Visibility::Visible);
   EXPECT_EQ(empty.GetFontVariant(), "normal");
-  EXPECT_EQ(empty.GetTextTransform(), 0);
+  EXPECT_EQ(empty.GetTextTransform(), TextTransform::None);
   EXPECT_EQ(empty.BackgroundImageUrl(), "");
 }
 
 TEST(PropertyReadersTest, ClearActsOnce) {
   Properties props;
   props[P::Clear] = "both";
-  EXPECT_EQ(props.GetClear(), 3);
+  EXPECT_EQ(props.GetClear(), ClearSide::Both);
   EXPECT_EQ(props.GetClear(), std::nullopt);
 }
 

@@ -45,4 +45,32 @@ enum BorderStyleType : uint8_t {
   bssDouble = 8,
 };
 
+// The display property as the layout reads it.
+enum class Display : uint8_t { NotSet = 0, Block = 1, Inline = 2, InlineBlock = 3, ListItem = 4, RunIn = 5, None = 6 };
+
+// The position property: static (nothing said), absolute or relative.
+enum class Position : uint8_t { Static = 0, Absolute = 1, Relative = 2 };
+
+enum class Visibility : uint8_t { Hidden = 1, Visible = 2 };
+
+enum class TextTransform : uint8_t { None = 0, Uppercase = 1, Lowercase = 2 };
+
+// The clear property: which floats a box moves below.
+enum class ClearSide : uint8_t { None = 0, Left = 1, Right = 2, Both = 3 };
+
+// list-style-type, numbered in the alphabetical order of the keywords; Blank also stands
+// for a missing or unknown keyword.
+enum class ListStyle : uint8_t {
+  Blank = 0,
+  Circle = 1,
+  Decimal = 2,
+  Disc = 3,
+  LowerAlpha = 4,
+  LowerRoman = 5,
+  None = 6,
+  Square = 7,
+  UpperAlpha = 8,
+  UpperRoman = 9,
+};
+
 }  // namespace folium
