@@ -106,9 +106,11 @@ ScanCounts ScanDocument(std::string source, StyleList& sheet, const ScanOptions&
         reader.ReadTextArea(textArea);
         break;
       case SymMeta: {
-        const Attribute* equiv = attrs.FindAttr(SymHttpEquiv);
-        const Attribute* content = attrs.FindAttr(SymContent);
-        if (equiv && content) reader.ApplyMetaCharset(equiv->AttrText, content->AttrText);
+        auto text = [&](Symbol s) {
+          const Attribute* a = attrs.FindAttr(s);
+          return a ? std::string_view(a->AttrText) : std::string_view();
+        };
+        reader.ApplyMetaCharset(text(SymHttpEquiv), text(SymContent), text(SymCharset));
         break;
       }
       case SymLink: {

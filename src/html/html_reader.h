@@ -135,10 +135,14 @@ class HtmlReader {
   // The character set a meta or font tag names in `text`, if any. A document declared as
   // EUC-JP is converted to Shift_JIS (once) and reads as character set 128.
   std::optional<uint8_t> CharsetFromText(std::string_view text);
-  // A meta tag: when http-equiv is "content-type" and the document had no byte-order
-  // mark, the character set named in `content` (or UTF-8) becomes the current one.
-  // Returns whether the code page may have changed.
-  bool ApplyMetaCharset(std::string_view httpEquiv, std::string_view content);
+  // A character set named in `text` (a known name, else UTF-8 when the text says
+  // "utf-8") becomes that of the top set of the stack, unless the document began with a
+  // byte-order mark, which wins over every declaration. Meta and font tags both go
+  // through here. Returns whether the code page may have changed.
+  bool ApplyCharsetText(std::string_view text);
+  // A meta tag: its charset attribute, or the content of an http-equiv "content-type"
+  // (any case), declares the character set as ApplyCharsetText does.
+  bool ApplyMetaCharset(std::string_view httpEquiv, std::string_view content, std::string_view charset = {});
   // The code page text is decoded with now.
   int CodePage() const;
 
@@ -164,6 +168,9 @@ class HtmlReader {
   const AttributeList& Attributes() const { return attributes_; }
 
   bool ByteOrderMark() const { return byteOrderMark_; }
+  // The document declared no other character set and its bytes are UTF-8 with at least
+  // one multi-byte character, so it is read as UTF-8 from the start.
+  bool DetectedUtf8() const { return detectedUtf8_; }
   bool ConvertedToShiftJis() const { return converted_; }
   // The source ended inside a comment, declaration or include directive: the document
   // ends where that began.
@@ -207,6 +214,7 @@ class HtmlReader {
   bool commentLeftOpen_ = false;
   bool converted_ = false;
   bool byteOrderMark_ = false;
+  bool detectedUtf8_ = false;
 
   Symbol sym_ = SymEof;
   int headingLevel_ = 0;
