@@ -202,7 +202,9 @@ TEST_F(FoliumCommand, FailuresExitWithOneLineAndLeaveNoFile) {
     EXPECT_EQ(run.exitCode, c.status) << c.said << ": " << run.output;
     EXPECT_THAT(run.output, HasSubstr(c.said));
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
-    if (!c.untouched.empty()) EXPECT_EQ(ReadFile(c.untouched), "earlier contents");
+    if (!c.untouched.empty()) {
+      EXPECT_EQ(ReadFile(c.untouched), "earlier contents");
+    }
   }
   EXPECT_FALSE(fs::exists(Tmp() / "no-folder"));
 }
