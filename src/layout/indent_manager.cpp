@@ -1,0 +1,153 @@
+#include "layout/indent_manager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "layout/floating_obj.h"
+
+namespace folium {
+namespace {
+
+// Edge ids carry the side in their lowest bit.
+constexpr int32_t EdgeIdOf(size_t index, FloatSide side) {
+  return static_cast<int32_t>(index * 2 + (side == FloatSide::Right ? 1 : 0));
+}
+
+bool Covers(const IndentRec& r, int32_t y) { return r.YT <= y && y < r.YB; }
+
+}  // namespace
+
+// --- FloatList ------------------------------------------------------------------------
+
+void IndentManager::FloatList::Clear() {
+  recs_.clear();
+  maxBottom_.clear();
+  hasLast_ = false;
+}
+
+void IndentManager::FloatList::Add(const IndentRec& rec) {
+  // Floats arrive top-down nearly always, so the insertion point is the end.
+  auto at = std::upper_bound(recs_.begin(), recs_.end(), rec.YT,
+                             [](int32_t top, const IndentRec& r) { return top < r.YT; });
+  const size_t index = static_cast<size_t>(at - recs_.begin());
+  recs_.insert(at, rec);
+  maxBottom_.resize(recs_.size());
+  for (size_t i = index; i < recs_.size(); ++i) {
+    maxBottom_[i] = i == 0 ? recs_[i].YB : std::max(maxBottom_[i - 1], recs_[i].YB);
+  }
+  last_ = rec;
+  hasLast_ = true;
+}
+
+template <typename F>
+void IndentManager::FloatList::ForEachCovering(int32_t y, F f) const {
+  auto end = std::upper_bound(recs_.begin(), recs_.end(), y,
+                              [](int32_t value, const IndentRec& r) { return value < r.YT; });
+  // Walking back from the last record that starts at or above y, stop where no earlier
+  // record reaches below y.
+  for (size_t i = static_cast<size_t>(end - recs_.begin()); i-- > 0;) {
+    if (maxBottom_[i] <= y) break;
+    if (recs_[i].YB > y) f(recs_[i]);
+  }
+}
+
+// --- IndentManager -----------------------------------------------------------------------
+
+void IndentManager::Clear() {
+  leftEdges_.clear();
+  rightEdges_.clear();
+  left_.Clear();
+  right_.Clear();
+  floatBottoms_.clear();
+}
+
+void IndentManager::Init(int32_t left, int32_t right) {
+  ContentLeftX = left;
+  ContentRightX = right;
+  Width = right - left;
+}
+
+int32_t IndentManager::LeftEdgeAt(int32_t y) const {
+  int32_t best = INT_MIN;
+  for (const IndentRec& r : leftEdges_) {
+    if ((r.Owner == nullptr || r.Owner == ActiveBlock) && Covers(r, y)) best = std::max(best, r.X);
+  }
+  left_.ForEachCovering(y, [&](const IndentRec& r) { best = std::max(best, r.X); });
+  return best == INT_MIN ? ContentLeftX : best + ContentLeftX;
+}
+
+int32_t IndentManager::RightEdgeAt(int32_t y) const {
+  int32_t best = INT_MAX;
+  for (const IndentRec& r : rightEdges_) {
+    if ((r.Owner == nullptr || r.Owner == ActiveBlock) && Covers(r, y)) best = std::min(best, r.X);
+  }
+  right_.ForEachCovering(y, [&](const IndentRec& r) { best = std::min(best, r.X); });
+  return best == INT_MAX ? ContentRightX : best + ContentLeftX;
+}
+
+IndentManager::EdgeId IndentManager::AddLeftEdge(int32_t x, int32_t top) {
+  leftEdges_.push_back({x - ContentLeftX, top, kEdgeBottom, ActiveBlock, false});
+  return EdgeIdOf(leftEdges_.size() - 1, FloatSide::Left);
+}
+
+IndentManager::EdgeId IndentManager::AddRightEdge(int32_t x, int32_t top) {
+  rightEdges_.push_back({x - ContentLeftX, top, kEdgeBottom, ActiveBlock, false});
+  return EdgeIdOf(rightEdges_.size() - 1, FloatSide::Right);
+}
+
+void IndentManager::RemoveEdge(EdgeId id) {
+  std::vector<IndentRec>& edges = (id & 1) ? rightEdges_ : leftEdges_;
+  const size_t index = static_cast<size_t>(id / 2);
+  if (index >= edges.size()) return;
+  // An empty range covers nothing; trailing removed records are dropped so that the ids
+  // of the records still there stay valid.
+  edges[index].YB = edges[index].YT;
+  edges[index].Owner = this;
+  while (!edges.empty() && edges.back().Owner == this) edges.pop_back();
+}
+
+void IndentManager::AddFloatImage(int32_t y, FloatingObj& image) {
+  const int32_t width = image.TotalWidth();
+  const int32_t bottom = y + image.TotalHeight();
+  IndentRec rec{0, y, bottom, nullptr, false};
+  if (image.Floating == acRight) {
+    const int32_t edge = RightEdgeAt(y);
+    rec.X = edge - width - ContentLeftX;
+    image.FloatX = edge + image.SpaceLeft - width - ContentLeftX;
+    right_.Add(rec);
+  } else {
+    const int32_t edge = LeftEdgeAt(y);
+    image.FloatX = edge + image.SpaceLeft - ContentLeftX;
+    rec.X = edge + width - ContentLeftX;
+    left_.Add(rec);
+  }
+  floatBottoms_.insert(bottom);
+}
+
+void IndentManager::AddFloatBlock(int32_t top, int32_t edgeX, FloatSide side, int32_t height) {
+  IndentRec rec{edgeX - ContentLeftX, top, top + height, nullptr, true};
+  (side == FloatSide::Left ? left_ : right_).Add(rec);
+  floatBottoms_.insert(rec.YB);
+}
+
+int32_t IndentManager::PlaceLeftFloat(int32_t& y, int32_t x, int32_t available, int32_t width) const {
+  // A float never starts above one placed before it.
+  if (const IndentRec* last = left_.LastAdded()) y = std::max(y, last->YT);
+  const int32_t placed = std::max(x, LeftEdgeAt(y));
+  if (placed + width <= x + available) return placed;
+  y = std::max(y, ClearBottoms().first);
+  return x;
+}
+
+int32_t IndentManager::NextFloatEdge(int32_t y) const {
+  auto it = floatBottoms_.upper_bound(y);
+  return it == floatBottoms_.end() ? y : *it;
+}
+
+std::pair<int32_t, int32_t> IndentManager::ClearBottoms() const {
+  return {left_.Empty() ? 0 : left_.MaxBottom() + 1, right_.Empty() ? 0 : right_.MaxBottom() + 1};
+}
+
+int32_t IndentManager::LowestFloatBottom() const { return std::max(left_.MaxBottom(), right_.MaxBottom()); }
+
+}  // namespace folium
