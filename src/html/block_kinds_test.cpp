@@ -78,7 +78,8 @@ TEST_F(BlockKindsTest, BulletsFollowTheNesting) {
   const Metafile page = DrawPage(0, 400, 600, false);
   const std::vector<Rect> discs = BoxesOf(page, kEmrEllipse);
   ASSERT_EQ(discs.size(), 1u);
-  const DrawnText* line = TextAt(TextsOf(page), u"a");
+  const std::vector<DrawnText> texts = TextsOf(page);
+  const DrawnText* line = TextAt(texts, u"a");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(discs[0].left, line->at.x - 15);
   EXPECT_EQ(discs[0].bottom, line->at.y - 1);

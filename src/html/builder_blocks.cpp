@@ -99,6 +99,11 @@ void DocumentBuilder::Paragraph(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Heading() {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   const std::string name = "h" + std::to_string(reader_.HeadingLevel());
   CloseSection();
   OpenElement(name);
@@ -139,6 +144,10 @@ void DocumentBuilder::BlockElement(const SymbolSet& stop) {
   switch (Sym()) {
     case SymAddress:
     case SymBlockquote:
+      if (AtNestingLimit()) {
+        NextSymbol();
+        return;
+      }
       CloseSection();
       List(stop | SymbolSet{SymAddressEnd, SymBlockquoteEnd});
       if (Sym() == SymAddressEnd || Sym() == SymBlockquoteEnd) NextSymbol();
@@ -165,6 +174,11 @@ void DocumentBuilder::BlockElement(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Center(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   CloseSection();
   stack_.SourcePos = reader_.SourcePos();
   stack_.PushElement("center", {}, {}, nullptr, {}, {});
@@ -176,6 +190,11 @@ void DocumentBuilder::Center(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Div(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   CloseSection();
   OpenElement("div");
   ApplyAlign();
@@ -192,6 +211,11 @@ void DocumentBuilder::Div(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Fieldset(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   CloseSection();
   OpenElement("fieldset");
   ApplyAlign();
@@ -208,6 +232,11 @@ void DocumentBuilder::Fieldset(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Legend(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   CloseSection();
   OpenElement("legend");
   ApplyAlign();
@@ -225,6 +254,11 @@ void DocumentBuilder::Legend(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Form(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   while (Sym() == SymForm) {
     CloseSection();
     OpenElement("form");
@@ -246,6 +280,7 @@ void DocumentBuilder::Form(const SymbolSet& stop) {
 // --- lists -------------------------------------------------------------------------------
 
 void DocumentBuilder::List(const SymbolSet& stop) {
+  Nesting nesting(*this);
   const Symbol kind = Sym();
   const std::string name(TagName(kind));
   ListState list{kind};
@@ -283,6 +318,10 @@ void DocumentBuilder::List(const SymbolSet& stop) {
     } else if (kFlowSet.Contains(sym)) {
       InlineHandler();
     } else if (kListStarts.Contains(sym)) {
+      if (AtNestingLimit()) {
+        NextSymbol();
+        continue;
+      }
       List(stop);
       if (!stop.Contains(Sym())) NextSymbol();
     } else if (sym == SymLi || sym == SymDd || sym == SymDt) {
@@ -317,6 +356,11 @@ void DocumentBuilder::LoneListItem(Symbol kind) {
 }
 
 void DocumentBuilder::ListItem(ListState& list, const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   const std::string name(TagName(Sym()));
   OpenElement(name);
   const bool inlineItem = Top().GetDisplay() == Display::Inline;
@@ -349,6 +393,10 @@ void DocumentBuilder::ListItem(ListState& list, const SymbolSet& stop) {
     } else if ((kFlowSet.Contains(sym) && !kNotInItems.Contains(sym)) || sym == SymScriptEnd) {
       InlineHandler();
     } else if (kListStarts.Contains(sym)) {
+      if (AtNestingLimit()) {
+        NextSymbol();
+        continue;
+      }
       List(stop);
       DropDefaultBottomMargin(*currentList_);
       NextSymbol();

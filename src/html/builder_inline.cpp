@@ -224,8 +224,10 @@ void DocumentBuilder::LinkStart() {
     std::string anchor;
     for (char c : name->AttrText) anchor.push_back(ascii::ToUpper(c));
     if (!anchor.empty() && anchor.front() == '#') anchor.erase(0, 1);
-    doc_.IDNames.AddChPos(anchor, std::make_unique<ChPosObj>(&doc_, reader_.SourcePos()));
-    currentSection_->HasAnchor = true;
+    if (!anchor.empty()) {
+      doc_.IDNames.AddChPos(anchor, std::make_unique<ChPosObj>(&doc_, reader_.SourcePos()));
+      currentSection_->HasAnchor = true;
+    }
   }
   if (!pseudo.empty()) currentSection_->StartLinkRun(Top(), linkTarget_);
 }

@@ -28,6 +28,11 @@ void DocumentBuilder::ParseTable() {
                                             SymTh,       SymThEnd,   SymCaption, SymCaptionEnd, SymThead,
                                             SymTbody,    SymTfoot,   SymTheadEnd, SymTbodyEnd, SymTfootEnd,
                                             SymCol,      SymColgroup, SymColgroupEnd};
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   ++openTables_;
   CloseSection();
   NextSymbol();

@@ -300,9 +300,10 @@ void DocumentBuilder::PreformattedReader::EndForm() {
 // The object step reads symbols past the object; the preformatted text goes on from the
 // last one it read, as characters.
 void DocumentBuilder::PreformattedReader::Object() {
+  // Without a host that shows objects the tag is all there is to skip.
+  if (!b_.hooks_.OnObject) return;
   HtmlReader::Mark mark = reader().SaveMark();
   b_.Object([&] { mark = reader().SaveMark(); });
-  if (!b_.hooks_.OnObject) return;
   reader().RestoreMark(mark);
   SkipCrAfterTag();
 }
