@@ -187,9 +187,10 @@ void Block::CollapseMargins(CellBasic& parent) {
   }
 }
 
-void DropDefaultBottomMargin(CellBasic& list) {
+bool DropDefaultBottomMargin(CellBasic& list) {
   CellBasic* current = &list.Target();
-  while (current) {
+  bool dropped = false;
+  for (bool first = true; current; first = false) {
     Block* last = nullptr;
     for (auto it = current->Items.rbegin(); it != current->Items.rend(); ++it) {
       auto* block = dynamic_cast<Block*>(it->get());
@@ -197,10 +198,14 @@ void DropDefaultBottomMargin(CellBasic& list) {
       last = block;
       break;
     }
-    if (!last) return;
-    if (last->DefaultBottom) last->MargArray[PropIndex::MarginBottom] = 0;
+    if (!last) break;
+    if (last->DefaultBottom) {
+      last->MargArray[PropIndex::MarginBottom] = 0;
+      dropped |= first;
+    }
     current = last->DropsDefaultMarginInside() ? last->ContentList.get() : nullptr;
   }
+  return dropped;
 }
 
 // --- widths ------------------------------------------------------------------------------
