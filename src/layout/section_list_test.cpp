@@ -44,6 +44,23 @@ TEST_F(Document, AnIdDefinedTwiceNamesTheLaterObject) {
   EXPECT_EQ(doc.IDNames.Find("spot"), &first);
 }
 
+TEST_F(Document, ANamedCharacterPositionAnchorsAtItsLine) {
+  BodyBlock& body = Body();
+  AddText(body, u"first paragraph ", {}, 0);
+  std::u16string words;
+  for (int i = 0; i < 40; ++i) words += u"word ";
+  Section& second = AddText(body, words, {}, 100);
+  LayOut(200);
+  ASSERT_GT(second.LineList.size(), 2u);
+  const int32_t inSecondLine = second.LineList[1].Start + 1;
+  doc.IDNames.AddChPos("here", std::make_unique<ChPosObj>(&doc, 100 + inSecondLine));
+  doc.IDNames.AddChPos("past", std::make_unique<ChPosObj>(&doc, 5000));
+  EXPECT_EQ(doc.IDNames.Find("here")->AnchorY(), second.SectionY + second.LineList[1].Top);
+  EXPECT_GT(doc.IDNames.Find("here")->AnchorY(), second.SectionY);
+  EXPECT_EQ(doc.IDNames.Find("past")->AnchorY(), second.SectionY + second.LineList.back().Top)
+      << "a position past the end anchors at the last line";
+}
+
 TEST_F(Document, PositionLookupFindsTheLastSectionAboveAY) {
   BodyBlock& body = Body();
   std::vector<StubLine*> lines;
