@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "layout/form_control_obj.h"
 #include "layout/indent_manager.h"
+#include "layout/inline_list.h"
 #include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "styles/style_list.h"
@@ -42,7 +44,9 @@ int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t av
   TableDepth = 0;
   TableNestLevel = 0;
   TableLayoutCount = 0;
+  for (FormControlObj* control : FormControls) control->SizeControl(canvas);
   canvas.SetTextJustification(0, 0);
+  if (Inlines) Inlines->MarkDirty();
   const int32_t height = Cell::LayOut(canvas, y, width, availHeight, blockHeight, widest, position);
   if (!IsCopy && YOrder.Empty()) RegisterPositions();
   return height;
@@ -118,6 +122,7 @@ void SectionList::Clear() {
   BackgroundPicture.reset();
   Settings.SelStart = Settings.SelEnd = 0;
   if (!IsCopy && Styles) Styles->Clear();
+  if (!IsCopy && Inlines) Inlines->Clear();
 }
 
 void SectionList::ClearOwnLists() {
