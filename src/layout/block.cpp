@@ -187,9 +187,10 @@ void Block::CollapseMargins(CellBasic& parent) {
   }
 }
 
-void DropDefaultBottomMargin(CellBasic& list) {
+bool DropDefaultBottomMargin(CellBasic& list) {
   CellBasic* current = &list.Target();
-  while (current) {
+  bool dropped = false;
+  for (bool first = true; current; first = false) {
     Block* last = nullptr;
     for (auto it = current->Items.rbegin(); it != current->Items.rend(); ++it) {
       auto* block = dynamic_cast<Block*>(it->get());
@@ -197,10 +198,14 @@ void DropDefaultBottomMargin(CellBasic& list) {
       last = block;
       break;
     }
-    if (!last) return;
-    if (last->DefaultBottom) last->MargArray[PropIndex::MarginBottom] = 0;
+    if (!last) break;
+    if (last->DefaultBottom) {
+      last->MargArray[PropIndex::MarginBottom] = 0;
+      dropped |= first;
+    }
     current = last->DropsDefaultMarginInside() ? last->ContentList.get() : nullptr;
   }
+  return dropped;
 }
 
 // --- widths ------------------------------------------------------------------------------
@@ -384,14 +389,9 @@ void Block::PlaceHorizontally(IndentManager& im, int32_t x, int32_t width, int32
 int32_t Block::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                       int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
                       int32_t& position) {
+  if (IsDisplayNone()) return LayOutAsNothing(y, position, maxWidth);
   FirstPos = position;
   SectionY = y;
-  if (IsDisplayNone()) {
-    FlowHeight = PaintHeight = PosCount = 0;
-    PaintTop = PaintBottom = InnerBottom = y;
-    maxWidth = 0;
-    return 0;
-  }
   ClearShift = IsAbsolute() ? 0 : ClearDistance(im, y);
   maxWidth = width;
   int autoCount = 0;
@@ -544,8 +544,12 @@ bool Block::PagedBreakCheck(const Rect& clip) {
   const int32_t pageHeight = clip.bottom - clip.top;
   if (PageBreakBefore && !doc.FirstOnPage) {
     if (yb + marginTop > pageTop) {
-      doc.PageCutY = std::min(doc.PageCutY, yb + marginTop);
-      doc.SkipRest = true;
+      // Only a cut on this page leaves something to skip; a block already below the page
+      // end must not hide what is drawn after it (absolute boxes on this page).
+      if (yb + marginTop < doc.PageCutY) {
+        doc.PageCutY = yb + marginTop;
+        doc.SkipRest = true;
+      }
       return true;
     }
   } else if (AvoidBreakInside && clip.top < yb - scroll && yb + PaintHeight > doc.PageCutY &&
@@ -563,7 +567,8 @@ int32_t Block::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t
   if (IsDisplayNone()) return 0;
   const int32_t below = SectionY + FlowHeight;
   SectionList& doc = *Document;
-  if (doc.SkipRest) {
+  // Absolute boxes are placed by their offsets, not by the flow a page cut skips.
+  if (doc.SkipRest && !IsAbsolute()) {
     doc.SkipRest = false;
     return below;
   }

@@ -170,7 +170,8 @@ class Block : public BlockBase {
 };
 
 // Makes the bottom margin of the last block in `list` 0 when it is the default margin
-// (the builder calls it when a container ends).
-void DropDefaultBottomMargin(CellBasic& list);
+// (the builder calls it when a container ends). Answers whether that block's margin was
+// dropped (the container then takes the default margin over).
+bool DropDefaultBottomMargin(CellBasic& list);
 
 }  // namespace folium

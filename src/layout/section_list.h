@@ -23,6 +23,7 @@
 #include "layout/table_part_rec.h"
 #include "layout/y_order_list.h"
 #include "platform/geometry.h"
+#include "styles/default_styles.h"
 #include "styles/properties.h"
 #include "styles/style_markers.h"
 
@@ -101,6 +102,8 @@ class SectionList : public Cell {
   // --- settings and state ------------------------------------------------------------
 
   DocumentSettings Settings;
+  // The viewer's defaults the document was given (SetDefaults in document_defaults.h).
+  DocumentDefaults Defaults;
   bool IsCopy = false;
   // The style sheet has :hover rules.
   bool LinkHoverActive = false;

@@ -113,6 +113,20 @@ TEST_F(Document, ABreakBeforeTheFirstBlockOfAPageGivesNoEmptyPage) {
   EXPECT_EQ(line.DrawnAt, std::vector<int32_t>{0}) << "on the first page only";
 }
 
+TEST_F(Document, APageBreakDoesNotHideAnAbsoluteBoxOnThatPage) {
+  BodyBlock& body = Body();
+  for (int i = 0; i < 3; ++i) AddLine(body, 20);
+  Block& next = AddBlock(body, "div", {{"page-break-before", "always"}});
+  AddLine(next, 20);
+  AddBlock(body, "div",
+           {{"position", "absolute"}, {"top", "10px"}, {"width", "20px"}, {"height", "20px"},
+            {"background-color", "#00a000"}});
+  LayOut();
+  const auto shapes = ReadShapes(DrawPage(0, 500, 100, true));
+  EXPECT_EQ(doc.PageCutY, 60);
+  EXPECT_EQ(layout_test::FilledWith(shapes, Rgb(0, 160, 0)).size(), 1u);
+}
+
 TEST_F(Document, ABlockThatMustStayWholeButIsTallerThanAPageIsCut) {
   BodyBlock& body = Body();
   AddLine(body, 20);
