@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "styles/style_markers.h"
+
 namespace folium {
 
 class FloatingObj;
@@ -71,6 +73,8 @@ class IndentManager {
   int32_t RightFloatBottom() const { return right_.MaxBottom(); }
   // The lowest bottom of all floats; 0 without floats.
   int32_t LowestFloatBottom() const;
+  // How far below y something that clears `side` must start.
+  int32_t ClearDistance(ClearSide side, int32_t y) const;
   bool HasFloats() const { return !left_.Empty() || !right_.Empty(); }
 
   // Width of the content being laid out or drawn.

@@ -255,19 +255,7 @@ InlineContent Section::Content() const {
 }
 
 int32_t Section::ClearDistance(const IndentManager& im, int32_t y) const {
-  const int32_t left = std::max(0, im.LeftFloatBottom() - y);
-  const int32_t right = std::max(0, im.RightFloatBottom() - y);
-  switch (ClearCode) {
-    case ClearSide::Left:
-      return left;
-    case ClearSide::Right:
-      return right;
-    case ClearSide::Both:
-      return std::max(left, right);
-    case ClearSide::None:
-      break;
-  }
-  return 0;
+  return im.ClearDistance(ClearCode, y);
 }
 
 int32_t Section::EmptyHeight(const IndentManager& im, int32_t y) const { return ClearDistance(im, y); }
