@@ -161,7 +161,7 @@ bool FontResolver::IsInstalled(std::string_view family) const {
   return folded_.count(FoldFamilyName(family)) != 0;
 }
 
-// Fills the list with the TrueType families and returns the families that exist only in
+// Fills the list with the TrueType families and returns the families of the faces in
 // other formats.
 std::vector<std::string> FontResolver::ListTrueTypeFamilies() {
   PatternPtr pattern(FcPatternCreate());
@@ -170,13 +170,14 @@ std::vector<std::string> FontResolver::ListTrueTypeFamilies() {
   FontSetPtr set(FcFontList(config_, pattern.get(), objects));
   FcObjectSetDestroy(objects);
   std::vector<std::string> others;
+  std::unordered_set<std::string> othersFolded;
   if (!set) return others;
   for (int i = 0; i < set->nfont; ++i) {
     const bool trueType = IsTrueTypeOutline(set->fonts[i]);
     for (std::string& family : FamiliesOf(set->fonts[i])) {
       if (!IsUsableFamily(family)) continue;
       if (!trueType) {
-        others.push_back(std::move(family));
+        if (othersFolded.insert(FoldFamilyName(family)).second) others.push_back(std::move(family));
       } else if (folded_.insert(FoldFamilyName(family)).second) {
         families_.push_back(std::move(family));
       }
