@@ -333,21 +333,7 @@ int32_t Block::ResolveWidth(Canvas& canvas, int32_t available, int32_t, int auto
 
 // --- layout ------------------------------------------------------------------------------
 
-int32_t Block::ClearDistance(const IndentManager& im, int32_t y) const {
-  const int32_t left = std::max(0, im.LeftFloatBottom() - y);
-  const int32_t right = std::max(0, im.RightFloatBottom() - y);
-  switch (ClearCode) {
-    case ClearSide::Left:
-      return left;
-    case ClearSide::Right:
-      return right;
-    case ClearSide::Both:
-      return std::max(left, right);
-    case ClearSide::None:
-      break;
-  }
-  return 0;
-}
+int32_t Block::ClearDistance(const IndentManager& im, int32_t y) const { return im.ClearDistance(ClearCode, y); }
 
 void Block::ResolveOffsets(int32_t width, int autoCount) {
   OffsetTop = MargArray[P::Top];
