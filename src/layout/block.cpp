@@ -333,8 +333,6 @@ int32_t Block::ResolveWidth(Canvas& canvas, int32_t available, int32_t, int auto
 
 // --- layout ------------------------------------------------------------------------------
 
-int32_t Block::ClearDistance(const IndentManager& im, int32_t y) const { return im.ClearDistance(ClearCode, y); }
-
 void Block::ResolveOffsets(int32_t width, int autoCount) {
   OffsetTop = MargArray[P::Top];
   OffsetLeft = MargArray[P::Left];
@@ -378,7 +376,7 @@ int32_t Block::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_
   if (IsDisplayNone()) return LayOutAsNothing(y, position, maxWidth);
   FirstPos = position;
   SectionY = y;
-  ClearShift = IsAbsolute() ? 0 : ClearDistance(im, y);
+  ClearShift = IsAbsolute() ? 0 : im.ClearDistance(ClearCode, y);
   maxWidth = width;
   int autoCount = 0;
   ResolveMargins(width, availHeight, autoCount);

@@ -230,9 +230,10 @@ class LayoutFixture : public testing_support::StyleFixture {
                       const std::function<void(Properties&)>& adjust);
   StubLine& AddLine(CellBasic& parent, int32_t height, ColorRef color = 0);
   // A paragraph of text styled by `decls`, finished as the builder finishes one.
-  Section& AddText(CellBasic& parent, std::u16string_view text, Decls decls = {});
-  Section& AddText(Block& parent, std::u16string_view text, Decls decls = {}) {
-    return AddText(*parent.ContentList, text, decls);
+  // Its characters come from source positions `firstSource` on.
+  Section& AddText(CellBasic& parent, std::u16string_view text, Decls decls = {}, int32_t firstSource = 0);
+  Section& AddText(Block& parent, std::u16string_view text, Decls decls = {}, int32_t firstSource = 0) {
+    return AddText(*parent.ContentList, text, decls, firstSource);
   }
   StubLine& AddLine(Block& parent, int32_t height, ColorRef color = 0) {
     return AddLine(*parent.ContentList, height, color);
@@ -300,13 +301,14 @@ inline StubLine& LayoutFixture::AddLine(CellBasic& parent, int32_t height, Color
   return ref;
 }
 
-inline Section& LayoutFixture::AddText(CellBasic& parent, std::u16string_view text, Decls decls) {
+inline Section& LayoutFixture::AddText(CellBasic& parent, std::u16string_view text, Decls decls,
+                                      int32_t firstSource) {
   Properties& props = Open("span", "", "", Style(decls));
   auto section = std::make_unique<Section>(&doc, props, true, nullptr);
   std::vector<int32_t> sources(text.size());
-  for (size_t i = 0; i < sources.size(); ++i) sources[i] = static_cast<int32_t>(i);
+  for (size_t i = 0; i < sources.size(); ++i) sources[i] = firstSource + static_cast<int32_t>(i);
   section->AddTokens(text, sources, TextContext{&stack, false});
-  section->FinishText(static_cast<int32_t>(text.size()));
+  section->FinishText(firstSource + static_cast<int32_t>(text.size()));
   stack.PopElement("span");
   Section& ref = *section;
   parent.Add(std::move(section));
