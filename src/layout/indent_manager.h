@@ -76,8 +76,6 @@ class IndentManager {
   int32_t ClearDistance(ClearSide side, int32_t y) const;
   // The lowest bottom of all floats; 0 without floats.
   int32_t LowestFloatBottom() const;
-  // How far below y something that clears `side` must start.
-  int32_t ClearDistance(ClearSide side, int32_t y) const;
   bool HasFloats() const { return !left_.Empty() || !right_.Empty(); }
 
   // Width of the content being laid out or drawn.
