@@ -33,6 +33,8 @@ void DocumentBuilder::ParseTable() {
     return;
   }
   Nesting nesting(*this);
+  // A link does not reach into or out of a table.
+  if (inLink_) EndLink();
   ++openTables_;
   CloseSection();
   NextSymbol();
@@ -58,6 +60,7 @@ void DocumentBuilder::ParseTable() {
         break;
     }
   }
+  if (inLink_) EndLink();
   CloseSection();
   --openTables_;
   if (Sym() == SymTableEnd) NextSymbol();
