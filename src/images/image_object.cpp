@@ -17,11 +17,13 @@ std::unique_ptr<ImageObject> ImageObject::FromGpImage(Dib picture) {
 }
 
 int32_t ImageObject::Width() const {
+  if (natural_.cx > 0) return natural_.cx;
   if (const GIFImage* g = gif()) return g->width();
   return bitmap()->width();
 }
 
 int32_t ImageObject::Height() const {
+  if (natural_.cy > 0) return natural_.cy;
   if (const GIFImage* g = gif()) return g->height();
   return bitmap()->height();
 }

@@ -7,6 +7,7 @@
 
 #include "images/gif_image.h"
 #include "platform/dib.h"
+#include "platform/geometry.h"
 
 namespace folium {
 
@@ -30,8 +31,11 @@ class ImageObject {
   static std::unique_ptr<ImageObject> FromGpImage(Dib picture);
 
   ImageObjectKind kind() const { return kind_; }
+  // The picture's own size, which layout works with; the pixels of a picture decoded
+  // within the page budget may be fewer (picture_budget.h) and are stretched to it.
   int32_t Width() const;
   int32_t Height() const;
+  void SetNaturalSize(Size size) { natural_ = size; }
 
   // The pixels of a Bitmap or GpImage; null for an animated GIF.
   const Dib* bitmap() const { return std::get_if<Dib>(&content_); }
@@ -48,6 +52,7 @@ class ImageObject {
       : kind_(ImageObjectKind::AnimatedGif), content_(std::move(gif)) {}
 
   ImageObjectKind kind_;
+  Size natural_;  // 0 x 0: the size of the pixels
   std::variant<Dib, std::unique_ptr<GIFImage>> content_;
 };
 
