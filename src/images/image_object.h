@@ -3,6 +3,7 @@
 // with an alpha channel that is drawn by its own rules (see FlattenOnWhite).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "images/gif_image.h"
@@ -40,6 +41,11 @@ class ImageObject {
   // The pixels of a Bitmap or GpImage; null for an animated GIF.
   const Dib* bitmap() const { return std::get_if<Dib>(&content_); }
   Dib* bitmap() { return std::get_if<Dib>(&content_); }
+  // For a GpImage with alpha, a mask (white: transparent) of the pixels less than half
+  // covered, made once; null for every other picture. Page output knows no partial
+  // coverage: a pixel either shows or lets what lies beneath show.
+  const Dib* AlphaMask() const;
+
   // The animation of an AnimatedGif; null otherwise.
   GIFImage* gif() const {
     const auto* p = std::get_if<std::unique_ptr<GIFImage>>(&content_);
@@ -54,6 +60,8 @@ class ImageObject {
   ImageObjectKind kind_;
   Size natural_;  // 0 x 0: the size of the pixels
   std::variant<Dib, std::unique_ptr<GIFImage>> content_;
+  mutable bool alphaMaskMade_ = false;
+  mutable std::optional<Dib> alphaMask_;
 };
 
 }  // namespace folium

@@ -128,28 +128,13 @@ TEST(PictureBudget, LargePicturesAreDecodedSmallerOrRefused) {
   }
 }
 
-// A grey PNG of the given size written a row at a time, a light and a dark half.
+// A grey PNG of the given size, a light and a dark half.
 std::vector<uint8_t> HugeGreyPng(uint32_t width, uint32_t height) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(width);
-  for (uint32_t x = 0; x < width; ++x) row[x] = x < width / 2 ? 220 : 30;
-  for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return test_images::EncodePngByRows(width, height, PNG_COLOR_TYPE_GRAY, 8,
+                                      [width](uint32_t, std::vector<uint8_t>& row) {
+                                        for (uint32_t x = 0; x < width; ++x)
+                                          row[x] = x < width / 2 ? 220 : 30;
+                                      });
 }
 
 TEST(PictureBudget, TenThousandSquarePictureFitsThePageBudget) {

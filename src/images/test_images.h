@@ -305,6 +305,12 @@ struct PngLayout {
   std::vector<uint8_t> paletteAlpha;  // tRNS for palette images
 };
 
+// The libpng write callback that appends to the std::vector<uint8_t> given as io pointer.
+inline void AppendPngBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
 inline std::vector<uint8_t> EncodePng(const PngLayout& s) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -314,13 +320,7 @@ inline std::vector<uint8_t> EncodePng(const PngLayout& s) {
     std::fprintf(stderr, "EncodePng failed\n");
     std::abort();
   }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
+  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
   png_set_IHDR(png, info, s.width, s.height, s.bitDepth, s.colorType,
                s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -335,6 +335,29 @@ inline std::vector<uint8_t> EncodePng(const PngLayout& s) {
   for (uint32_t y = 0; y < s.height; ++y)
     rows[y] = const_cast<png_bytep>(s.rows.data() + y * rowBytes);
   png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// A picture too large to hold, written a row at a time: `fill(y, row)` packs row y's
+// samples into `row` (sized for them). Not interlaced, fastest compression.
+template <class Fill>
+std::vector<uint8_t> EncodePngByRows(uint32_t width, uint32_t height, int colorType, int bitDepth,
+                                     Fill fill) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+  png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(png_get_rowbytes(png, info));
+  for (uint32_t y = 0; y < height; ++y) {
+    fill(y, row);
+    png_write_row(png, row.data());
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
