@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf/metafile_test_support.h"
+#include "pdf/pdf_test_tools.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 
@@ -20,10 +21,6 @@ namespace folium {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HaveTool(const char* name) {
-  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A scratch folder of the running test's own: ctest runs tests side by side.
 fs::path TestDir() {
@@ -174,11 +171,7 @@ Metafile RecordTestPage(TextSpots& spots) {
 
 class RenderedPage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!HaveTool("qpdf") || !HaveTool("pdftoppm") || !HaveTool("pdftotext")) {
-      GTEST_SKIP() << "qpdf, pdftoppm or pdftotext is not installed";
-    }
-  }
+  void SetUp() override { FOLIUM_REQUIRE_TOOLS("qpdf", "pdftoppm", "pdftotext"); }
 };
 
 TEST_F(RenderedPage, RecordedPageIsAValidPdfDrawnWhereTheRecordingPutThings) {
@@ -367,15 +360,15 @@ TEST_F(Emf2Pdf, ConvertsSeveralMetafilesIntoOnePagePerFile) {
             0)
       << log;
   ASSERT_TRUE(fs::exists(out));
-  if (HaveTool("qpdf")) {
-    ASSERT_EQ(RunCommand("qpdf --show-npages " + out.string(), &log), 0) << log;
-    EXPECT_EQ(log, "2\n");
-    EXPECT_EQ(RunCommand("qpdf --check " + out.string(), &log), 0) << log;
-  }
   std::ifstream in(out, std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(file.find("/MediaBox [0 0 595 419 ]"), std::string::npos);
   EXPECT_NE(file.find("/DCTDecode"), std::string::npos);
+
+  FOLIUM_REQUIRE_TOOLS("qpdf");
+  ASSERT_EQ(RunCommand("qpdf --show-npages " + out.string(), &log), 0) << log;
+  EXPECT_EQ(log, "2\n");
+  EXPECT_EQ(RunCommand("qpdf --check " + out.string(), &log), 0) << log;
 }
 
 TEST_F(Emf2Pdf, RefusesBadInputAndWritesNothing) {

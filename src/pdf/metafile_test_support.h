@@ -207,6 +207,13 @@ class EmfBuilder {
     End(s);
     return *this;
   }
+  EmfBuilder& ModifyWorldTransform(const XForm& x, uint32_t mode) {
+    const size_t s = Begin(kEmrModifyWorldTransform);
+    w_.XFormValue(x);
+    w_.U32(mode);
+    End(s);
+    return *this;
+  }
 
   // Appends the end record, fills in the header's totals and hands back the bytes.
   std::vector<uint8_t> Bytes() {

@@ -9,6 +9,7 @@
 #include "pdf/metafile_test_support.h"
 #include "pdf/pdf_image.h"
 #include "pdf/pdf_outline.h"
+#include "platform/canvas.h"
 #include "platform/font.h"
 
 namespace folium {
@@ -208,6 +209,26 @@ TEST(PdfEnum, Mapping) {
          b.SelectStock(kBlackPen).MoveTo(0, 0).LineTo(10, 0);
        },
        "0 0 0 RG\n[] 0 d\n1.5 w\n7.5 827 m\n22.5 827 l\nS\n"},
+      {"a transform put before the world transform acts first",
+       [](EmfBuilder& b) {
+         b.WorldTransform({2, 0, 0, 2, 10, 20}).ModifyWorldTransform({3, 0, 0, 3, 5, 0}, kMwtLeftMultiply);
+         b.SelectStock(kBlackPen).MoveTo(0, 0).LineTo(10, 0);
+       },
+       // (0, 0) -> (5, 0) -> (20, 20); (10, 0) -> (35, 0) -> (80, 20); the pen 6 units
+       "0 0 0 RG\n[] 0 d\n4.5 w\n15 827 m\n60 827 l\nS\n"},
+      {"a transform put after the world transform acts last",
+       [](EmfBuilder& b) {
+         b.WorldTransform({2, 0, 0, 2, 10, 20}).ModifyWorldTransform({3, 0, 0, 3, 5, 0}, kMwtRightMultiply);
+         b.SelectStock(kBlackPen).MoveTo(0, 0).LineTo(10, 0);
+       },
+       // (0, 0) -> (10, 20) -> (35, 60); (10, 0) -> (30, 20) -> (95, 60)
+       "0 0 0 RG\n[] 0 d\n4.5 w\n26.25 797 m\n71.25 797 l\nS\n"},
+      {"resetting the transform to identity",
+       [](EmfBuilder& b) {
+         b.WorldTransform({2, 0, 0, 2, 10, 20}).ModifyWorldTransform({3, 0, 0, 3, 5, 0}, kMwtIdentity);
+         b.SelectStock(kBlackPen).MoveTo(0, 0).LineTo(10, 0);
+       },
+       "0 0 0 RG\n[] 0 d\n0.75 w\n0 842 m\n7.5 842 l\nS\n"},
       {"restoring the state drops a transform set after the save",
        [](EmfBuilder& b) {
          b.SaveDc().WorldTransform({2, 0, 0, 2, 10, 20}).RestoreDc();
@@ -415,6 +436,36 @@ TEST(PdfEnum, SourceRectanglesCountFromWhereTheRecordSays) {
     ASSERT_NE(image, nullptr) << c.name;
     EXPECT_EQ(image->Data().ReadAll(), c.pixel) << c.name;
   }
+}
+
+TEST(PdfEnum, StretchedBlockTransferKeepsTheSourceShape) {
+  // 3 x 2: top row red, green, blue; bottom row white, black, grey.
+  Dib wide(3, 2, 24);
+  const ColorRef colors[2][3] = {{Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255)},
+                                 {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(128, 128, 128)}};
+  for (int32_t y = 0; y < 2; ++y) {
+    for (int32_t x = 0; x < 3; ++x) {
+      uint8_t* p = wide.Row(y) + 3 * x;
+      p[0] = BlueOf(colors[y][x]);
+      p[1] = GreenOf(colors[y][x]);
+      p[2] = RedOf(colors[y][x]);
+    }
+  }
+  Metafile m(794, 1123);
+  {
+    MetafileCanvas c(m);
+    c.StretchBlt(10, 10, 30, 10, wide, 0, 0, 3, 2, kSrcCopy);
+  }
+  ReplayPage p;
+  EXPECT_EQ(p.Draw(m).status, EnumerateStatus::Completed);
+  EXPECT_EQ(p.Content(), "q\nq\n22.5 0 0 7.5 7.5 827 cm\n/CorImg0 Do\nQ\nQ\n");
+  PdfImage* image = OnlyImage(p.doc);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->Height(), 2);
+  EXPECT_EQ(image->Data().ReadAll(), std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF"
+                                                 "\xFF\xFF\xFF\x00\x00\x00\x80\x80\x80",
+                                                 18));
 }
 
 TEST(PdfEnum, SourceBeyondTheBitmapIsClippedAndTheDestinationWithIt) {
@@ -636,6 +687,45 @@ TEST(PdfEnumText, RotatedFontUsesATextMatrix) {
   b.CreateFont(1, lf).Select(1).TextAlign(kTaBaseline).Text(100, 200, u"Up");
   const std::string content = ReplayContent(b.Finish());
   EXPECT_EQ(LineWith(content, " Tm\n"), "0 1 -1 0 75 692 Tm\n") << content;
+}
+
+// The alignment offsets of rotated text turn with the text: the run of advance t = 50 at
+// (100, 200) starts where the alignment puts it along and across the rotated baseline.
+TEST(PdfEnumText, RotatedTextIsAlignedAlongItsOwnBaseline) {
+  LogFont lf = ArialPx(-16);
+  const TextMetrics tm = FontSystem::Instance().CreateFont(lf)->textMetrics();
+  const int32_t advances[] = {30, 20};
+  struct Case {
+    const char* name;
+    int32_t escapement;
+    uint32_t align;
+    double x;  // text origin, logical units
+    double y;
+  };
+  // Turned by 90 degrees the run goes up the page: "along" is -y, "down from the
+  // baseline" is +x.
+  const double c30 = std::cos(30 * 3.14159265358979323846 / 180);
+  const double s30 = std::sin(30 * 3.14159265358979323846 / 180);
+  const Case cases[] = {
+      {"90 degrees, right", 900, kTaRight | kTaBaseline, 100, 250},
+      {"90 degrees, centre", 900, kTaCenter | kTaBaseline, 100, 225},
+      {"90 degrees, top", 900, kTaLeft | kTaTop, 100.0 + tm.ascent, 200},
+      {"90 degrees, bottom", 900, kTaLeft | kTaBottom, 100.0 - tm.descent, 200},
+      {"30 degrees, centre and bottom", 300, kTaCenter | kTaBottom,
+       100.0 - std::round(25 * c30 + tm.descent * s30), 200.0 - std::round(tm.descent * c30 - 25 * s30)},
+      {"30 degrees, right and top", 300, kTaRight | kTaTop,
+       100.0 - std::round(50 * c30 - tm.ascent * s30), 200.0 - std::round(-tm.ascent * c30 - 50 * s30)},
+  };
+  for (const Case& c : cases) {
+    lf.escapement = c.escapement;
+    EmfBuilder b;
+    b.CreateFont(1, lf).Select(1).TextAlign(c.align).Text(100, 200, u"AB", advances);
+    const std::string content = ReplayContent(b.Finish());
+    const double a = c.escapement / 10 * 3.14159265358979323846 / 180;
+    const std::string matrix = Num(std::cos(a)) + Num(std::sin(a)) + Num(-std::sin(a)) + Num(std::cos(a));
+    EXPECT_EQ(LineWith(content, " Tm\n"), matrix + Num(c.x * 0.75) + Num(842 - c.y * 0.75) + "Tm\n")
+        << c.name << "\n" << content;
+  }
 }
 
 TEST(PdfEnumText, GlyphIndicesGoThroughTheUnicodeCompanion) {

@@ -335,5 +335,41 @@ TEST_F(StyleSheetParserTest, SelectorListsStoreWhatEachSelectorAloneWould) {
   EXPECT_EQ(together.LinkHoverActive, apart.LinkHoverActive);
 }
 
+// The shortcut copies only what the grouped rule set: margins, offsets and sizes that
+// earlier rules gave its selectors, and the grouped rule leaves alone, must stay.
+TEST_F(StyleSheetParserTest, SelectorListsKeepWhatEarlierRulesSetAndTheyLeaveAlone) {
+  const std::vector<std::string> selectors = {"h1", "p.x", "div p", "#id", "td", "li.y", "em", "span"};
+  std::string earlier;
+  for (const std::string& s : selectors) {
+    earlier += s + " { margin-top: 7px; margin-left: 3px; padding-right: 2px; border-bottom-width: 4px;"
+                   " top: 5px; left: 6px; width: 50px; height: 9px; z-index: 3; color: red }\n";
+  }
+  // Enough declarations times selectors to take the shortcut, none of them for the
+  // properties above but the colour.
+  const std::string declarations =
+      "{ color: blue; font-weight: bold; font-style: italic; text-align: center; line-height: 2;"
+      " text-indent: 1em; background-color: yellow; visibility: hidden; text-transform: uppercase;"
+      " letter-spacing: 1px }";
+  std::string grouped;
+  for (const std::string& s : selectors) grouped += (grouped.empty() ? "" : ", ") + s;
+  StyleList together;
+  ParseLinkedStyleSheet(together, earlier + grouped + declarations, {});
+  StyleList apart;
+  std::string one = earlier;
+  for (const std::string& s : selectors) one += s + declarations;
+  ParseLinkedStyleSheet(apart, one, {});
+
+  for (const char* key : {"h1", "p.x", "p 110div", "#id", "td", "li.y", "em", "span"}) {
+    SCOPED_TRACE(key);
+    const Properties* t = together.Find(key);
+    const Properties* a = apart.Find(key);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(t->Values, a->Values);
+    EXPECT_EQ((*t)[P::MarginTop], PropValue("7px"));
+    EXPECT_EQ((*t)[P::Top], PropValue("5px"));
+  }
+}
+
 }  // namespace
 }  // namespace folium
