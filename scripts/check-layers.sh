@@ -16,38 +16,37 @@ if [ -z "$order_line" ]; then
 fi
 read -r -a order <<< "$(sed -E 's/^[[:space:]]*foreach\(dir[[:space:]]+([^)]*)\).*/\1/' <<< "$order_line")"
 
-declare -A rank=()
-for i in "${!order[@]}"; do rank[${order[$i]}]=$i; done
-
 status=0
 [ -d "$root/src" ] || { echo "check-layers: no src folder in $root" >&2; exit 2; }
 for dir in "$root"/src/*/; do
   folder=$(basename "$dir")
-  if [ -z "${rank[$folder]+set}" ]; then
+  if ! printf '%s\n' "${order[@]}" | grep -qxF "$folder"; then
     echo "src/$folder: a folder outside the library order (${order[*]})"
     status=1
-    continue
   fi
-  own=${rank[$folder]}
-  # Quoted includes only: system and third-party headers come in angle brackets.
-  while IFS= read -r hit; do
-    file=${hit%%:*}
-    rest=${hit#*:}
-    line=${rest%%:*}
-    text=${rest#*:}
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<< "$text")
-    case $target in
-      */*) included=${target%%/*} ;;
-      *) continue ;;  # a header beside the file
-    esac
-    [ -n "${rank[$included]+set}" ] || continue  # not one of our libraries
-    if [ "${rank[$included]}" -gt "$own" ]; then
-      echo "${file#"$root"/}:$line: $text    ($folder may not include $included, which comes after it)"
-      status=1
-    fi
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$dir" \
-             --include='*.h' --include='*.hpp' --include='*.inc' --include='*.cpp' --include='*.cc' || true)
 done
+
+# Quoted includes only: system and third-party headers come in angle brackets. A quoted
+# include without a folder names a header beside the file; one whose folder is not in the
+# order is not one of our libraries.
+if ! { grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]+/' "$root/src" \
+         --include='*.h' --include='*.hpp' --include='*.inc' --include='*.cpp' --include='*.cc' || true; } |
+     awk -v order="${order[*]}" -v prefix="$root/src/" '
+       BEGIN { n = split(order, names, " "); for (i = 1; i <= n; ++i) rank[names[i]] = i }
+       {
+         # file:line:text, where the file starts with prefix
+         colon = index($0, ":"); file = substr($0, 1, colon - 1); rest = substr($0, colon + 1)
+         colon = index(rest, ":"); line = substr(rest, 1, colon - 1); text = substr(rest, colon + 1)
+         folder = substr(file, length(prefix) + 1); sub(/\/.*/, "", folder)
+         target = text; sub(/^[^"]*"/, "", target); sub(/\/.*/, "", target)
+         if (!(folder in rank) || !(target in rank) || rank[target] <= rank[folder]) next
+         printf "src/%s:%s: %s    (%s may not include %s, which comes after it)\n", \
+                substr(file, length(prefix) + 1), line, text, folder, target
+         found = 1
+       }
+       END { exit found ? 1 : 0 }'; then
+  status=1
+fi
 if [ "$status" -eq 0 ]; then
   echo "check-layers: every include follows the library order (${order[*]})"
 fi
