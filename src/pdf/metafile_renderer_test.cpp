@@ -1,4 +1,4 @@
-#include "pdf/pdf_enum.h"
+#include "pdf/metafile_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "pdf/pdf_outline.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
+#include "platform/page_comments.h"
 
 namespace folium {
 namespace {
@@ -137,26 +138,15 @@ TEST(PdfEnum, ShapesPensAndBrushes) {
        "1 1 1 RG\n[] 0 d\n0.75 w\n0.67 0.67 0.67 rg\n0 834.5 7.5 7.5 re\nB\n"},
       {"an extended pen draws like a plain one",
        [](EmfBuilder& b) {
-         const size_t s = b.Begin(kEmrExtCreatePen);
-         b.W().U32(1);
-         b.W().Zeros(16);
-         b.W().U32(kPsGeometric | kPsDash | kPsEndcapFlat);
-         b.W().U32(4);
-         b.W().U32(kBsSolid);
-         b.W().U32(Rgb(0, 255, 0));
-         b.W().U32(0);
-         b.W().U32(0);
-         b.End(s);
+         b.W().ExtCreatePen(1, kPsGeometric | kPsDash | kPsEndcapFlat, 4, Rgb(0, 255, 0));
          b.Select(1).MoveTo(0, 0).LineTo(10, 0);
        },
        "0 1 0 RG\n[4 4 ] 0 d\n3 w\n0 842 m\n7.5 842 l\nS\n"},
       {"a pattern brush keeps the brush selected before it",
        [](EmfBuilder& b) {
          b.CreateBrush(1, kBsSolid, Rgb(255, 0, 0)).Select(1).SelectStock(kNullPen);
-         const size_t s = b.Begin(kEmrCreateDibPatternBrushPt);
-         b.W().U32(2);
-         b.W().Zeros(20);
-         b.End(s);
+         const Dib pattern(8, 8, 1);
+         b.W().CreateDibPatternBrush(2, kDibRgbColors, pattern.InfoBytes(), pattern.bits());
          b.Select(2).Box(kEmrRectangle, {0, 0, 10, 10});
        },
        "1 0 0 rg\n0 834.5 7.5 7.5 re\nf\n"},
@@ -170,11 +160,7 @@ TEST(PdfEnum, ShapesPensAndBrushes) {
 
 TEST(PdfEnum, RoundRectangleIsNormalisedWithCornersInPoints) {
   EmfBuilder b;
-  const size_t s = b.Begin(kEmrRoundRect);
-  b.W().RectL({40, 40, 0, 0});
-  b.W().I32(20);
-  b.W().I32(10);
-  b.End(s);
+  b.W().RoundRect({40, 40, 0, 0}, {20, 10});
   b.SelectStock(kNullPen);
   const std::string content = ReplayContent(b.Finish());
   // The same outline drawn directly: box (0, 0)-(40, 40), corners 20 x 10 pixels, the
@@ -304,29 +290,31 @@ TEST(PdfEnum, DamagedRecordsEndThePageCleanly) {
       {"a polygon whose count overruns the record",
        [](EmfBuilder& b) {
          const Point pts[] = {{0, 0}, {1, 1}};
+         const size_t at = b.Mark();
          b.Poly(kEmrPolygon, pts);
-         b.W().PatchU32(b.W().Offset() - 2 * 8 - 4, 3);
+         b.PatchU32(at + PolyView::kCount, 3);
        },
        EnumerateStatus::Malformed, "3 points do not fit"},
       {"a bitmap whose bits lie outside its record",
        [&](EmfBuilder& b) {
+         const size_t at = b.Mark();
          b.StretchDiBits(0, 0, 2, 2, dib);
-         // offBitsSrc of the record just written
-         const size_t start = b.W().Offset() - (kEmrStretchDiBitsFixedSize + dib.InfoBytes().size() + dib.bits().size());
-         b.W().PatchU32(start + 56, 4000);
+         b.PatchU32(at + StretchDiBitsLayout::kBitmap + 8, 4000);  // where the bits start
        },
        EnumerateStatus::Malformed, "bitmap offsets point outside the record"},
       {"text whose characters lie outside its record",
        [](EmfBuilder& b) {
+         const size_t at = b.Mark();
          b.Text(0, 20, u"ab");
-         b.W().PatchU32(b.W().Offset() - 80 + 44, 1000);  // nChars of the 80-byte record
+         b.PatchU32(at + TextOutView::kCount, 1000);
        },
        EnumerateStatus::Malformed, "text outside the record"},
       {"a comment longer than its record",
        [](EmfBuilder& b) {
          const uint8_t data[] = {1, 'x'};
+         const size_t at = b.Mark();
          b.Comment(data);
-         b.W().PatchU32(b.W().Offset() - 4 - 4, 100);
+         b.PatchU32(at + CommentView::kDataSize, 100);
        },
        EnumerateStatus::Malformed, "comment data runs past the record"},
   };
@@ -413,22 +401,11 @@ TEST(PdfEnum, SourceRectanglesCountFromWhereTheRecordSays) {
       b.StretchDiBits(0, 0, 1, 1, d, 0, 0, 1, 1);
     } else {
       const std::vector<uint8_t> info = d.InfoBytes();
-      const size_t s = b.Begin(kEmrBitBlt);
-      b.W().RectL({0, 0, 0, 0});
-      for (int32_t v : {0, 0, 1, 1}) b.W().I32(v);
-      b.W().U32(kSrcCopy);
-      b.W().I32(0);
-      b.W().I32(0);
-      b.W().XFormValue(XForm{});
-      b.W().U32(0);
-      b.W().U32(kDibRgbColors);
-      b.W().U32(kEmrBitBltFixedSize);
-      b.W().U32(static_cast<uint32_t>(info.size()));
-      b.W().U32(kEmrBitBltFixedSize + static_cast<uint32_t>(info.size()));
-      b.W().U32(static_cast<uint32_t>(d.bits().size()));
-      b.W().Bytes(info);
-      b.W().Bytes(d.bits());
-      b.End(s);
+      BitmapTransferFields t;
+      t.destSize = {1, 1};
+      t.info = info;
+      t.bits = d.bits();
+      b.W().BitBlt(t);
     }
     ReplayPage p;
     EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed) << c.name;
@@ -516,20 +493,13 @@ TEST(PdfEnum, UnreadableBitmapIsLeftOut) {
   Dib d(2, 2, 24);
   std::vector<uint8_t> info = d.InfoBytes();
   info[16] = 4;  // compression: a JPEG picture we do not read
-  const size_t s = b.Begin(kEmrStretchDiBits);
-  b.W().RectL({0, 0, 1, 1});
-  for (int32_t v : {0, 0, 0, 0, 2, 2}) b.W().I32(v);
-  b.W().U32(kEmrStretchDiBitsFixedSize);
-  b.W().U32(static_cast<uint32_t>(info.size()));
-  b.W().U32(kEmrStretchDiBitsFixedSize + static_cast<uint32_t>(info.size()));
-  b.W().U32(static_cast<uint32_t>(d.bits().size()));
-  b.W().U32(kDibRgbColors);
-  b.W().U32(kSrcCopy);
-  b.W().I32(2);
-  b.W().I32(2);
-  b.W().Bytes(info);
-  b.W().Bytes(d.bits());
-  b.End(s);
+  BitmapTransferFields t;
+  t.bounds = {0, 0, 1, 1};
+  t.destSize = {2, 2};
+  t.sourceSize = {2, 2};
+  t.info = info;
+  t.bits = d.bits();
+  b.W().StretchDiBits(t);
   b.MoveTo(0, 0).LineTo(1, 0);
   EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
   EXPECT_EQ(p.doc.XObjectList().ItemCount(), 0);
@@ -742,21 +712,6 @@ TEST(PdfEnumText, GlyphIndicesGoThroughTheUnicodeCompanion) {
 
 // --- comments ----------------------------------------------------------------------------
 
-std::vector<uint8_t> LinkComment(Rect r, std::string_view name) {
-  std::vector<uint8_t> data{2};
-  EmfWriter w(data);
-  w.RectL(r);
-  data.insert(data.end(), name.begin(), name.end());
-  return data;
-}
-
-std::vector<uint8_t> NamedComment(uint8_t kind, std::string_view text, int level = -1) {
-  std::vector<uint8_t> data{kind};
-  if (level >= 0) data.push_back(static_cast<uint8_t>(level));
-  data.insert(data.end(), text.begin(), text.end());
-  return data;
-}
-
 TEST(PdfEnum, CommentsAddLinksAndDestinations) {
   PdfDocument doc(false, 1252);
   doc.AddPage();
@@ -766,8 +721,8 @@ TEST(PdfEnum, CommentsAddLinksAndDestinations) {
   doc.Canvas().DrawMetafile(first.Finish());
   PdfPage* target = doc.AddPage();
   EmfBuilder second;
-  second.MoveTo(0, 100).Comment(NamedComment(1, "chapter"));
-  second.Comment(NamedComment(1, "chapter"));  // a duplicate is refused quietly
+  second.MoveTo(0, 100).Comment(NamedDestinationComment("chapter"));
+  second.Comment(NamedDestinationComment("chapter"));  // a duplicate is refused quietly
   EXPECT_EQ(doc.Canvas().DrawMetafile(second.Finish()).status, EnumerateStatus::Completed);
 
   PdfArray* annots = doc.Pages()[0]->PdfArrayOf("Annots");
@@ -788,9 +743,9 @@ TEST(PdfEnum, OutlineCommentsNeedAnOutlineTree) {
     PdfDocument doc(withOutlines, 1252);
     doc.AddPage();
     EmfBuilder b;
-    b.MoveTo(0, 20).Comment(NamedComment(0, "  Introduction\t", 1));
-    b.Comment(NamedComment(0, "Details", 2));
-    b.Comment(NamedComment(0, "", 1));  // too short: ignored
+    b.MoveTo(0, 20).Comment(OutlineEntryComment(1, "  Introduction\t"));
+    b.Comment(OutlineEntryComment(2, "Details"));
+    b.Comment(OutlineEntryComment(1, ""));  // too short: ignored
     doc.Canvas().DrawMetafile(b.Finish());
     if (!withOutlines) {
       EXPECT_EQ(doc.OutlineRoot(), nullptr);
