@@ -90,7 +90,7 @@ class ValueView {
   int32_t signedValue() const { return r_.I32(kValue); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // Move to, line to, window and viewport extents and origins.
@@ -103,7 +103,7 @@ class PointView {
   Size size() const { return r_.SizeL(kPoint); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // Rectangle, ellipse, intersect and exclude clip rectangle (logical units), and the path
@@ -116,7 +116,7 @@ class BoxView {
   Rect box() const { return r_.RectL(kBox); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 class RoundRectView {
@@ -129,7 +129,7 @@ class RoundRectView {
   Size corner() const { return r_.SizeL(kCorner); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // Set world transform (no mode) and modify world transform.
@@ -144,7 +144,7 @@ class TransformView {
   uint32_t mode() const { return r_.U32(kMode); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // --- objects -----------------------------------------------------------------------------
@@ -163,7 +163,7 @@ class CreatePenView {
   ColorRef color() const { return r_.U32(kColor); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 class ExtCreatePenView {
@@ -185,7 +185,7 @@ class ExtCreatePenView {
   ColorRef color() const { return r_.U32(kColor); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 class CreateBrushView {
@@ -201,7 +201,7 @@ class CreateBrushView {
   ColorRef color() const { return r_.U32(kColor); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // A bitmap inside a record: its info header with colours, and its bits.
@@ -224,7 +224,7 @@ class PatternBrushView {
   PackedBitmap bitmap() const;
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // Extended font creation (wide): the logical font record; the extended names and the
@@ -239,7 +239,7 @@ class CreateFontView {
   LogFont logFont() const { return LogFont::ReadFrom(r_.Sub(kLogFont, LogFont::kRecordSize).data()); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // --- lines and shapes of several points -------------------------------------------------
@@ -260,7 +260,7 @@ class PolyView {
   void ReadPoints(std::vector<Point>& out) const;
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
   bool small_;
 };
 
@@ -278,7 +278,7 @@ class PolyPolyView {
   void Read(std::vector<uint32_t>& counts, std::vector<Point>& points) const;
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
   bool small_;
 };
 
@@ -325,7 +325,7 @@ class TextOutView {
   uint32_t advancesOffset() const;
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // --- clipping ----------------------------------------------------------------------------
@@ -352,7 +352,7 @@ class ClipRegionView {
 
  private:
   size_t RectsOffset() const;
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // --- bitmaps -----------------------------------------------------------------------------
@@ -411,7 +411,7 @@ class CommentView {
   std::span<const uint8_t> data() const { return r_.Sub(kData, r_.U32(kDataSize)); }
 
  private:
-  const EmfRecord& r_;
+  EmfRecord r_;
 };
 
 // --- writing -----------------------------------------------------------------------------
