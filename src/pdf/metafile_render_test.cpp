@@ -263,6 +263,70 @@ TEST_F(RenderedPage, RecordedPageIsAValidPdfDrawnWhereTheRecordingPutThings) {
   }
 }
 
+// Lines of text down a page, cut at `cut` pixels when it is not 0: what the pager does to
+// a drawing longer than a page.
+Metafile RecordLines(int32_t cut) {
+  Metafile m(794, 1123);
+  MetafileCanvas c(m);
+  c.SetTextAlign(kTaBaseline);
+  c.SetBkMode(kTransparent);
+  c.SetFont(MakeFont(u"Arial", -24));
+  if (cut != 0) {
+    c.SaveDC();
+    c.IntersectClipRect({0, 0, 794, cut});
+  }
+  const char16_t* lines[] = {u"First visible line", u"Second visible line", u"Hidden below the cut",
+                             u"Also hidden"};
+  for (int i = 0; i < 4; ++i) c.TextOut(50, 100 + 150 * i, lines[i]);
+  c.SetBrush(Brush{kBlue});
+  c.Rectangle(500, 250, 700, 500);  // straddles the cut
+  if (cut != 0) c.RestoreDC();
+  c.Finish();
+  return m;
+}
+
+TEST_F(RenderedPage, TextBelowTheClipIsNeitherDrawnNorFound) {
+  struct Rendered {
+    std::string text;
+    test::RenderedImage image;
+  };
+  const auto render = [](const Metafile& m, const std::string& name) {
+    PdfDocument doc(false, 1252);
+    doc.AddPage();
+    EXPECT_EQ(doc.Canvas().DrawMetafile(m, 1, 0, 0).status, EnumerateStatus::Completed);
+    const fs::path pdf = TestDir() / (name + ".pdf");
+    EXPECT_TRUE(doc.WriteToFile(pdf.string()));
+    Rendered r;
+    EXPECT_EQ(RunCommand("qpdf --check " + pdf.string(), &r.text), 0) << r.text;
+    EXPECT_EQ(RunCommand("pdftotext -layout " + pdf.string() + " -", &r.text), 0) << r.text;
+    const fs::path prefix = TestDir() / name;
+    std::string log;
+    EXPECT_EQ(RunCommand("pdftoppm -r 96 -singlefile " + pdf.string() + " " + prefix.string(), &log), 0) << log;
+    r.image = test::ReadPpm(prefix.string() + ".ppm");
+    return r;
+  };
+  const Rendered whole = render(RecordLines(0), "whole");
+  const Rendered cut = render(RecordLines(330), "cut");
+  ASSERT_GE(cut.image.height, 1122);
+  ASSERT_EQ(cut.image.width, whole.image.width);
+
+  for (const char* line : {"First visible line", "Second visible line"}) {
+    EXPECT_NE(cut.text.find(line), std::string::npos) << line << " in:\n" << cut.text;
+  }
+  for (const char* line : {"Hidden below the cut", "Also hidden"}) {
+    EXPECT_NE(whole.text.find(line), std::string::npos) << line << " in:\n" << whole.text;
+    EXPECT_EQ(cut.text.find(line), std::string::npos) << line << " in:\n" << cut.text;
+  }
+  // Above the cut the page is the same as without it; below, nothing is drawn.
+  for (int y = 0; y < 329; ++y) {
+    for (int x = 0; x < cut.image.width; ++x) {
+      ASSERT_EQ(cut.image.At(x, y), whole.image.At(x, y)) << "at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(whole.image.Dark(0, 331, cut.image.width, 1123), 500);
+  EXPECT_EQ(cut.image.Dark(0, 331, cut.image.width, 1123), 0);
+}
+
 // --- fuzz seeds ------------------------------------------------------------------------------
 
 // The seed metafiles of the replay's fuzz target, each checked to replay whole, written to

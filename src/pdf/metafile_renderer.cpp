@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -115,13 +116,22 @@ PdfEnum::PdfEnum(PdfCanvas& canvas, const Metafile& metafile, float scale)
     return static_cast<int32_t>(std::llround(std::clamp(std::isfinite(s) ? s : 0.0, -2.0e9, 2.0e9)));
   };
   base.vpExt = {scaled(metafile.width()), scaled(metafile.height())};
+  deviceScaleX_ = canvas.DeviceFactor() * Ratio(base.vpExt.cx, base.winExt.cx);
+  deviceScaleY_ = canvas.DeviceFactor() * Ratio(base.vpExt.cy, base.winExt.cy);
 }
 
 EnumerateResult PdfEnum::Play() {
   RecomputeMapping();
-  EnumerateResult result = metafile_.Enumerate([this](const EmfRecord& r) { return HandleRecord(r); });
+  EnumerateResult result;
+  try {
+    result = metafile_.Enumerate([this](const EmfRecord& r) { return HandleRecord(r); });
+  } catch (...) {
+    CloseClip();  // the caller's "Q" must find its own "q"
+    throw;
+  }
   // A replay cut short must not leave a path unpainted before the caller's "Q".
   FlushLine();
+  CloseClip();
   if (status_ != EnumerateStatus::Completed) {
     result.status = status_;
     result.error = error_;
@@ -161,6 +171,8 @@ bool PdfEnum::HandleRecord(const EmfRecord& r) {
     case kEmrSetBkColor: s.bkColor = ValueView(r).value(); return true;
     case kEmrSetTextColor: s.textColor = ValueView(r).value(); return true;
     case kEmrSetTextAlign: s.textAlign = ValueView(r).value(); return true;
+    case kEmrIntersectClipRect: return IntersectClipRect(BoxView(r).box());
+    case kEmrExtSelectClipRgn: return SelectClipRegion(ClipRegionView(r));
     case kEmrSaveDc: return SaveDc();
     case kEmrRestoreDc: return RestoreDc();
     case kEmrSetWorldTransform: return SetWorldTransform(TransformView(r).xform());
@@ -218,6 +230,96 @@ void PdfEnum::RestoreOutput(const SavedOutput& saved) {
     page->CurrentFontSize = saved.fontSize;
     page->CurrentWordSpace = saved.wordSpace;
   }
+}
+
+// --- clipping ----------------------------------------------------------------------------
+
+// A logical rectangle, in the mapping of the moment; an empty one clips everything away.
+bool PdfEnum::IntersectClipRect(const Rect& box) {
+  const Rect n = box.Normalized();
+  Cur().clip.push_back({canvas_.DeviceRect(static_cast<float>(n.left), static_cast<float>(n.top),
+                                           static_cast<float>(n.right), static_cast<float>(n.bottom))});
+  return true;
+}
+
+// Rectangles in device units. A region replaces the clip or narrows it; combinations that
+// widen it or cut holes into it are not followed, and the clip stays as it was.
+bool PdfEnum::SelectClipRegion(const ClipRegionView& record) {
+  std::vector<ClipLayer>& clip = Cur().clip;
+  const uint32_t mode = record.mode();
+  if (mode != kRgnCopy && mode != kRgnAnd) return true;
+  if (mode == kRgnCopy) clip.clear();
+  if (!record.hasRegion()) return true;
+  ClipLayer layer;
+  for (uint32_t i = 0; i < record.rectCount(); ++i) {
+    const Rect r = record.rect(i).Normalized();
+    PdfBox box;
+    box.x = static_cast<float>(canvas_.DrawingOffsetX() + r.left * deviceScaleX_);
+    box.width = static_cast<float>(static_cast<double>(r.Width()) * deviceScaleX_);
+    box.y = static_cast<float>(canvas_.DrawingOffsetY() + canvas_.PageHeight() - r.bottom * deviceScaleY_);
+    box.height = static_cast<float>(static_cast<double>(r.Height()) * deviceScaleY_);
+    layer.push_back(box);
+  }
+  // A region without rectangles lets nothing through.
+  if (layer.empty()) layer.push_back(PdfBox{});
+  clip.push_back(std::move(layer));
+  return true;
+}
+
+// The content stream keeps one "q" for the clip; a clip that narrows the one it has adds
+// its layers inside it, any other change goes back out with "Q" and starts afresh.
+void PdfEnum::SyncClip() {
+  const std::vector<ClipLayer>& wanted = Cur().clip;
+  if (wanted == appliedClip_) return;
+  FlushLine();
+  const bool narrows = beforeClip_ && wanted.size() > appliedClip_.size() &&
+                       std::equal(appliedClip_.begin(), appliedClip_.end(), wanted.begin());
+  const size_t from = narrows ? appliedClip_.size() : 0;
+  if (!narrows) {
+    CloseClip();
+    if (wanted.empty()) return;
+    beforeClip_ = SaveOutput();
+  }
+  appliedClip_ = wanted;
+  WriteClipLayers(from);
+}
+
+void PdfEnum::WriteClipLayers(size_t from) {
+  for (size_t i = from; i < appliedClip_.size(); ++i) {
+    for (const PdfBox& box : appliedClip_[i]) canvas_.Rectangle(box.x, box.y, box.width, box.height);
+    canvas_.Clip();
+    canvas_.NewPath();
+  }
+}
+
+void PdfEnum::CloseClip() {
+  if (!beforeClip_) return;
+  RestoreOutput(*beforeClip_);
+  beforeClip_.reset();
+  appliedClip_.clear();
+}
+
+bool PdfEnum::OutsideClip(const PdfBox& box) const {
+  const std::vector<ClipLayer>& clip = states_[static_cast<size_t>(level_)].clip;
+  if (clip.empty()) return false;
+  // The bounds of the clip: each layer's union, intersected.
+  float left = -std::numeric_limits<float>::infinity(), right = -left, bottom = left, top = right;
+  for (const ClipLayer& layer : clip) {
+    float l = std::numeric_limits<float>::infinity(), r = -l, b = l, t = -l;
+    for (const PdfBox& c : layer) {
+      l = std::min({l, c.x, c.x + c.width});
+      r = std::max({r, c.x, c.x + c.width});
+      b = std::min({b, c.y, c.y + c.height});
+      t = std::max({t, c.y, c.y + c.height});
+    }
+    left = std::max(left, l);
+    right = std::min(right, r);
+    bottom = std::max(bottom, b);
+    top = std::min(top, t);
+  }
+  const float x0 = std::min(box.x, box.x + box.width), x1 = std::max(box.x, box.x + box.width);
+  const float y0 = std::min(box.y, box.y + box.height), y1 = std::max(box.y, box.y + box.height);
+  return x1 <= left || x0 >= right || y1 <= bottom || y0 >= top;
 }
 
 // --- mapping and state records ----------------------------------------------------------
@@ -529,6 +631,7 @@ bool PdfEnum::LineTo(Point p) {
     s.moved = true;
     return true;
   }
+  SyncClip();
   ApplyPen();
   // A segment starts a path at the current position unless it continues the open one.
   if (s.moved || !pendingLine_) {
@@ -555,6 +658,7 @@ bool PdfEnum::CloseFigure() {
 
 bool PdfEnum::DrawBox(uint32_t type, const Rect& b) {
   if (Cur().noPen && Cur().noBrush) return true;
+  SyncClip();
   PrepareFilledShape();
   const PdfBox box = canvas_.DeviceRect(static_cast<float>(b.left), static_cast<float>(b.top),
                                         static_cast<float>(b.right), static_cast<float>(b.bottom));
@@ -571,6 +675,7 @@ bool PdfEnum::DrawRoundRect(const RoundRectView& record) {
   if (Cur().noPen && Cur().noBrush) return true;
   const Rect b = record.box().Normalized();
   const Size corner = record.corner();
+  SyncClip();
   PrepareFilledShape();
   canvas_.RoundRect(canvas_.DeviceX(static_cast<float>(b.left)), canvas_.DeviceY(static_cast<float>(b.top)),
                     canvas_.DeviceX(static_cast<float>(b.right)), canvas_.DeviceY(static_cast<float>(b.bottom)),
@@ -586,6 +691,7 @@ bool PdfEnum::DrawPoly(const PolyView& record, bool polygon) {
   if (s.noPen && (s.noBrush || !polygon)) return true;
   const uint32_t count = record.count();
   if (count == 0) return true;
+  SyncClip();
   PrepareFilledShape();
   const Point first = record.point(0);
   canvas_.MoveToDevice(static_cast<float>(first.x), static_cast<float>(first.y));
@@ -605,6 +711,7 @@ bool PdfEnum::DrawPoly(const PolyView& record, bool polygon) {
 // --- bitmaps ------------------------------------------------------------------------------
 
 bool PdfEnum::DrawTransfer(const EmfRecord& r) {
+  SyncClip();
   const BitmapTransfer t = ReadBitmapTransfer(r);
   if (t.bitmap.present()) {
     DrawBitmap(t);
@@ -627,10 +734,11 @@ void PdfEnum::DrawBitmap(const BitmapTransfer& t) {
   if (!dib || dib->empty() || t.sourceSize.cx <= 0 || t.sourceSize.cy <= 0) return;
   const std::optional<BitmapPiece> piece = VisiblePiece(t, *dib);
   if (!piece) return;
+  PdfBox box = PlaceBitmap(piece->destX, piece->destY, piece->destWidth, piece->destHeight);
+  if (OutsideClip(box)) return;
   const uint16_t bitCount = dib->bitCount() == 1 ? 1 : 24;
   const Dib copy = dib->CopyRect(piece->x, piece->y, piece->width, piece->height, bitCount);
   if (copy.empty()) return;
-  PdfBox box = PlaceBitmap(piece->destX, piece->destY, piece->destWidth, piece->destHeight);
   doc_.DrawBitmap(copy, &box);
 }
 
@@ -654,6 +762,7 @@ bool PdfEnum::DrawText(const TextOutView& record) {
   run.reference = record.reference();
   run.options = record.options();
   run.clip = record.rect();
+  SyncClip();
 
   // An opaque box is painted in the background colour, as on the platform; text
   // rotated by its font leaves it out.
@@ -661,7 +770,7 @@ bool PdfEnum::DrawText(const TextOutView& record) {
     const Rect box = run.clip.Normalized();
     if (!box.IsEmpty()) FillRect(box, s.bkColor);
   }
-  if (record.count() == 0) return true;
+  if (record.count() == 0 || TextOutsideClip(record, font)) return true;
 
   ReadCharacters(record);
   run.glyphs = (run.options & kEtoGlyphIndex) != 0;
@@ -686,6 +795,19 @@ bool PdfEnum::DrawText(const TextOutView& record) {
   DrawDecorations(run, place);
   if (clipped) RestoreOutput(*beforeClip);
   return true;
+}
+
+// Unrotated text whose advances say how far it runs, and whose cell lies wholly outside
+// the clip: leaving it out keeps it from being found in the PDF where it is not seen.
+bool PdfEnum::TextOutsideClip(const TextOutView& record, const FontState& font) {
+  if (Cur().clip.empty() || font.angle != 0 || record.advanceCount() == 0) return false;
+  const int64_t advance = record.totalAdvance();
+  const TextPlacement place(Cur().textAlign, advance, font.ascent, font.descent, 0);
+  const int64_t left = place.StartX(record.reference());
+  const int64_t baseline = place.StartY(record.reference());
+  const PdfBox cell = canvas_.DeviceRect(static_cast<float>(left), static_cast<float>(baseline - font.ascent),
+                                         static_cast<float>(left + advance), static_cast<float>(baseline + font.descent));
+  return OutsideClip(cell);
 }
 
 void PdfEnum::ReadCharacters(const TextOutView& record) {

@@ -4,9 +4,12 @@
 // records change (mapping, pens, brushes, fonts, colours, text alignment, saved states),
 // turns lines, shapes, text and bitmaps into path, text and image operators, and writes a
 // pen, colour, dash or width operator only when a drawing record needs a value that
-// differs from the last one written. Records outside that set (curves, clipping, raster
-// operations, path brackets) are skipped; the straight lines drawn inside a path bracket
-// are drawn as lines with the pen, and closing the figure closes them.
+// differs from the last one written. Rectangular clipping (intersect clip rectangle,
+// select clip region, kept with the saved states) becomes a PDF clip path, and text and
+// bitmaps that lie wholly outside the clip are left out, so that a page cut from a longer
+// drawing carries only its own text. Records outside that set (curves, other clipping,
+// raster operations, path brackets) are skipped; the straight lines drawn inside a path
+// bracket are drawn as lines with the pen, and closing the figure closes them.
 //
 // A damaged record ends the replay as Malformed, keeping what was drawn before it (the
 // metafile's walk finds it, see RecordDamage); so does a handle outside the object table.
@@ -15,8 +18,11 @@
 // PdfCanvas::DrawMetafile builds one per replay; it is not meant to outlive that call.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "pdf/pdf_geometry.h"
 
 #include "platform/emf_format.h"
 #include "platform/emf_records.h"
@@ -31,7 +37,6 @@ class PdfCanvas;
 class PdfDocument;
 class PdfFont;
 class TextPlacement;
-struct PdfBox;
 
 class PdfEnum {
  public:
@@ -65,6 +70,9 @@ class PdfEnum {
     LogFont logFont;
   };
 
+  // One layer of a clip: the union of its boxes, in points.
+  using ClipLayer = std::vector<PdfBox>;
+
   struct DcState {
     Point pos;           // the current position
     bool moved = false;  // a move-to set `pos` since the last line segment
@@ -84,6 +92,8 @@ class PdfEnum {
     uint32_t bkMode = 0;
     ColorRef bkColor = 0xFFFFFF;
     FontState font;
+    // The clip: the intersection of its layers; none, no clip.
+    std::vector<ClipLayer> clip;
   };
 
   enum class SlotKind : uint8_t { Empty, Pen, Brush, Font, Other };
@@ -135,6 +145,16 @@ class PdfEnum {
   SavedOutput SaveOutput();
   void RestoreOutput(const SavedOutput& saved);
 
+  // --- clipping ---
+  bool IntersectClipRect(const Rect& box);
+  bool SelectClipRegion(const ClipRegionView& record);
+  // Brings the content stream's clip to the current state's before something is drawn.
+  void SyncClip();
+  void WriteClipLayers(size_t from);
+  void CloseClip();
+  // Whether a box in points lies wholly outside the current clip.
+  bool OutsideClip(const PdfBox& box) const;
+
   // --- mapping and state records ---
   void RecomputeMapping();
   bool OnHeader(const HeaderView& header);
@@ -182,6 +202,7 @@ class PdfEnum {
 
   // --- text ---
   bool DrawText(const TextOutView& record);
+  bool TextOutsideClip(const TextOutView& record, const FontState& font);
   void ReadCharacters(const TextOutView& record);
   float FontSize(const FontState& font) const;
   bool SpreadOverSpaces(const TextRun& run);
@@ -205,6 +226,11 @@ class PdfEnum {
   EnumerateStatus status_ = EnumerateStatus::Completed;
   std::string error_;
   std::u16string text_;  // the characters of the text record being replayed
+  // Points per device unit of the metafile (its clip regions are in device units).
+  double deviceScaleX_ = 0;
+  double deviceScaleY_ = 0;
+  std::vector<ClipLayer> appliedClip_;     // the clip the content stream has now
+  std::optional<SavedOutput> beforeClip_;  // what the "q" around that clip saved
 };
 
 }  // namespace folium

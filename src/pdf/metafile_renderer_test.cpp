@@ -235,6 +235,63 @@ TEST(PdfEnum, Mapping) {
   }
 }
 
+TEST(PdfEnum, RectangularClipsBecomeClipPaths) {
+  const Rect left{0, 0, 100, 100};
+  const Rect right{200, 0, 300, 100};
+  const Rect both[] = {left, right};
+  const std::string rect1 = "0 0 0 rg\n7.5 827 7.5 7.5 re\nB\n";   // {10, 10, 20, 20}
+  const std::string rect2 = "22.5 812 7.5 7.5 re\nB\n";            // {30, 30, 40, 40}, colours known
+  const ContentCase cases[] = {
+      {"an intersected rectangle clips in a state of its own, which the restore ends",
+       [](EmfBuilder& b) {
+         b.SaveDc().Box(kEmrIntersectClipRect, {0, 0, 100, 100}).Box(kEmrRectangle, {10, 10, 20, 20});
+         b.RestoreDc().Box(kEmrRectangle, {30, 30, 40, 40});
+       },
+       // After the "Q" the pen and fill colour are unknown again and written anew.
+       "q\n0 767 75 75 re\nW\nn\n" + std::string(kBasePen) + rect1 + "Q\n" + kBasePen + "0 0 0 rg\n" + rect2},
+      {"a narrower rectangle adds its path inside the same state",
+       [](EmfBuilder& b) {
+         b.Box(kEmrIntersectClipRect, {0, 0, 100, 100}).Box(kEmrRectangle, {10, 10, 20, 20});
+         b.Box(kEmrIntersectClipRect, {0, 0, 50, 50}).Box(kEmrRectangle, {30, 30, 40, 40});
+       },
+       "q\n0 767 75 75 re\nW\nn\n" + std::string(kBasePen) + rect1 + "0 804.5 37.5 37.5 re\nW\nn\n" + rect2 +
+           "Q\n"},
+      {"a region of two rectangles in device units; selecting no region ends the clip",
+       [&](EmfBuilder& b) {
+         const Rect bound{0, 0, 300, 100};
+         b.W().ClipRegion(kRgnCopy, &bound, both);
+         b.Box(kEmrRectangle, {10, 10, 20, 20});
+         b.W().ClipRegion(kRgnCopy, nullptr, {});
+         b.Box(kEmrRectangle, {30, 30, 40, 40});
+       },
+       "q\n0 767 75 75 re\n150 767 75 75 re\nW\nn\n" + std::string(kBasePen) + rect1 + "Q\n" + kBasePen +
+           "0 0 0 rg\n" + rect2},
+      {"an empty region lets nothing through",
+       [](EmfBuilder& b) {
+         const Rect bound{};
+         b.W().ClipRegion(kRgnCopy, &bound, {});
+         b.Box(kEmrRectangle, {10, 10, 20, 20});
+       },
+       "q\n0 0 0 0 re\nW\nn\n" + std::string(kBasePen) + rect1 + "Q\n"},
+      {"a clip that nothing is drawn in writes nothing",
+       [](EmfBuilder& b) {
+         b.SaveDc().Box(kEmrIntersectClipRect, {0, 0, 100, 100}).RestoreDc();
+         b.Box(kEmrRectangle, {10, 10, 20, 20});
+       },
+       std::string(kBasePen) + rect1},
+      {"a line path is stroked inside its clip",
+       [](EmfBuilder& b) {
+         b.SaveDc().Box(kEmrIntersectClipRect, {0, 0, 100, 100}).MoveTo(0, 10).LineTo(20, 10).RestoreDc();
+       },
+       "q\n0 767 75 75 re\nW\nn\n" + std::string(kBasePen) + "0 834.5 m\n15 834.5 l\nS\nQ\n"},
+  };
+  for (const ContentCase& c : cases) {
+    EmfBuilder b;
+    c.records(b);
+    EXPECT_EQ(ReplayContent(b.Finish()), "q\n" + c.expected + "Q\n") << c.name;
+  }
+}
+
 TEST(PdfEnum, ScaleAndOffsetsOfTheReplay) {
   ReplayPage p;
   EmfBuilder b;
@@ -756,6 +813,30 @@ TEST(PdfEnum, OutlineCommentsNeedAnOutlineTree) {
     EXPECT_NE(file.find("/Title (Details)"), std::string::npos);
     EXPECT_NE(file.find("/Count 2"), std::string::npos);
   }
+}
+
+// A page cut from a longer drawing: what lies wholly below the cut is not in the page.
+TEST(PdfEnum, TextAndBitmapsWhollyOutsideTheClipAreLeftOut) {
+  LogFont lf;
+  lf.height = -16;
+  lf.SetFaceName(u"Arial");
+  const int32_t advances[] = {40, 40, 40, 40, 40};
+  EmfBuilder b;
+  b.CreateFont(1, lf).Select(1).TextAlign(kTaBaseline);
+  b.Box(kEmrIntersectClipRect, {0, 0, 794, 500});
+  b.Text(10, 300, u"Above", advances);
+  b.Text(10, 505, u"Cut", advances);  // its cell reaches above the cut: kept
+  b.Text(10, 700, u"Below", advances);
+  b.StretchDiBits(10, 400, 20, 20, Quadrants());
+  b.StretchDiBits(10, 600, 20, 20, Quadrants());
+  ReplayPage p;
+  EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
+  const std::string content = p.Content();
+  EXPECT_NE(content.find("(Above) Tj"), std::string::npos) << content;
+  EXPECT_NE(content.find("(Cut) Tj"), std::string::npos) << content;
+  EXPECT_EQ(content.find("(Below) Tj"), std::string::npos) << content;
+  EXPECT_EQ(Count(content, " Do\n"), 1u) << content;
+  EXPECT_EQ(Count(content, "BT\n"), 2u) << content;
 }
 
 }  // namespace
