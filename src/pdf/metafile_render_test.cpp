@@ -327,6 +327,40 @@ TEST_F(RenderedPage, TextBelowTheClipIsNeitherDrawnNorFound) {
   EXPECT_EQ(cut.image.Dark(0, 331, cut.image.width, 1123), 0);
 }
 
+// A 500-point letter: above the page canvas's font size limit, drawn at its size.
+TEST_F(RenderedPage, TextLargerThanTheFontLimitIsDrawnAtItsSize) {
+  Metafile m(794, 1123);
+  {
+    MetafileCanvas c(m);
+    c.SetTextAlign(kTaBaseline);
+    c.SetBkMode(kTransparent);
+    c.SetFont(MakeFont(u"Arial", -667));
+    c.TextOut(50, 800, u"H");
+  }
+  PdfDocument doc(false, 1252);
+  doc.AddPage();
+  ASSERT_EQ(doc.Canvas().DrawMetafile(m, 1, 0, 0).status, EnumerateStatus::Completed);
+  const fs::path pdf = TestDir() / "large.pdf";
+  ASSERT_TRUE(doc.WriteToFile(pdf.string()));
+  std::string log;
+  ASSERT_EQ(RunCommand("pdftotext " + pdf.string() + " -", &log), 0) << log;
+  EXPECT_NE(log.find('H'), std::string::npos) << log;
+  const fs::path prefix = TestDir() / "large";
+  ASSERT_EQ(RunCommand("pdftoppm -r 72 -singlefile " + pdf.string() + " " + prefix.string(), &log), 0) << log;
+  const test::RenderedImage image = test::ReadPpm(prefix.string() + ".ppm");
+  ASSERT_GT(image.height, 0);
+  // At 72 dots per inch a point is a pixel: the capital stands about 0.72 em tall, 360.
+  int top = image.height, bottom = -1;
+  for (int y = 0; y < image.height; ++y) {
+    if (image.Dark(0, y, image.width, y + 1) > 0) {
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  EXPECT_NEAR(bottom - top, 360, 15);
+  EXPECT_NEAR(bottom, 600, 3);  // on its baseline, 800 pixels = 600 points down
+}
+
 // --- fuzz seeds ------------------------------------------------------------------------------
 
 // The seed metafiles of the replay's fuzz target, each checked to replay whole, written to

@@ -775,9 +775,12 @@ bool PdfEnum::DrawText(const TextOutView& record) {
   ReadCharacters(record);
   run.glyphs = (run.options & kEtoGlyphIndex) != 0;
   run.size = FontSize(font);
-  canvas_.SetFontByLogFont(font.logFont, run.size);
+  run.fontScale = FontScaleFor(run.size);
+  canvas_.SetFontByLogFont(font.logFont, run.size / run.fontScale);
   const float scaleX = canvas_.ScaleX();
-  if (!run.glyphs && scaleX != 0) run.measured = RoundToInt64(canvas_.MeasureText(text_) / scaleX);
+  if (!run.glyphs && scaleX != 0) {
+    run.measured = RoundToInt64(canvas_.MeasureText(text_) * run.fontScale / scaleX);
+  }
   run.advance = record.advanceCount() > 0 ? record.totalAdvance() : run.measured;
   const bool spaced = SpreadOverSpaces(run);
   const TextPlacement place(s.textAlign, run.advance, font.ascent, font.descent, font.angle);
@@ -824,6 +827,12 @@ float PdfEnum::FontSize(const FontState& font) const {
   return std::fabs(size);
 }
 
+// The page canvas takes font sizes up to a limit; a larger text is set in a font of a
+// whole fraction of its size, and the text matrix scales it back up.
+float PdfEnum::FontScaleFor(float size) {
+  return size <= PdfCanvas::kMaxFontSize ? 1.0f : std::ceil(size / PdfCanvas::kMaxFontSize);
+}
+
 // Advances beyond the measured width that give each space more than one unit become word
 // spacing; true when it was written.
 bool PdfEnum::SpreadOverSpaces(const TextRun& run) {
@@ -831,7 +840,9 @@ bool PdfEnum::SpreadOverSpaces(const TextRun& run) {
   const int64_t spaces = std::count(text_.begin(), text_.end(), u' ');
   const int64_t extra = run.advance - run.measured;
   if (spaces == 0 || extra <= spaces) return false;
-  canvas_.SetWordSpace(static_cast<float>(extra) * std::fabs(canvas_.ScaleX()) / static_cast<float>(spaces));
+  // The text matrix scales the spacing with the text.
+  canvas_.SetWordSpace(static_cast<float>(extra) * std::fabs(canvas_.ScaleX()) / static_cast<float>(spaces) /
+                       run.fontScale);
   return true;
 }
 
@@ -848,12 +859,16 @@ void PdfEnum::ClipToTextRect(const Rect& clip) {
 
 void PdfEnum::WriteRun(const TextRun& run, const TextPlacement& place) {
   canvas_.BeginText();
+  const float k = run.fontScale;
   if (place.rotated()) {
     const LogicalPoint start = place.RotatedStart(run.reference);
     const auto c = static_cast<float>(place.cos());
     const auto s = static_cast<float>(place.sin());
-    canvas_.TextMatrix(c, s, -s, c, static_cast<float>(start.x * canvas_.ScaleX() + canvas_.OffsetX()),
+    canvas_.TextMatrix(c * k, s * k, -s * k, c * k, static_cast<float>(start.x * canvas_.ScaleX() + canvas_.OffsetX()),
                        static_cast<float>(canvas_.OffsetY() - start.y * canvas_.ScaleY()));
+  } else if (k != 1) {
+    canvas_.TextMatrix(k, 0, 0, k, canvas_.DeviceX(static_cast<float>(place.StartX(run.reference))),
+                       canvas_.DeviceY(static_cast<float>(place.StartY(run.reference))));
   } else {
     canvas_.TextMove(canvas_.DeviceX(static_cast<float>(place.StartX(run.reference))),
                      canvas_.DeviceY(static_cast<float>(place.StartY(run.reference))));

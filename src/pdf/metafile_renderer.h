@@ -130,6 +130,7 @@ class PdfEnum {
     Rect clip;
     bool glyphs = false;
     float size = 0;         // points
+    float fontScale = 1;    // the size over the size of the font selected (see FontScaleFor)
     int64_t measured = 0;   // what the font says the text needs, logical units
     int64_t advance = 0;    // what the record's advances add up to (the measure without them)
   };
@@ -205,6 +206,7 @@ class PdfEnum {
   bool TextOutsideClip(const TextOutView& record, const FontState& font);
   void ReadCharacters(const TextOutView& record);
   float FontSize(const FontState& font) const;
+  static float FontScaleFor(float size);
   bool SpreadOverSpaces(const TextRun& run);
   void ClipToTextRect(const Rect& clip);
   void WriteRun(const TextRun& run, const TextPlacement& place);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "pdf/metafile_test_support.h"
@@ -753,6 +754,37 @@ TEST(PdfEnumText, RotatedTextIsAlignedAlongItsOwnBaseline) {
     EXPECT_EQ(LineWith(content, " Tm\n"), matrix + Num(c.x * 0.75) + Num(842 - c.y * 0.75) + "Tm\n")
         << c.name << "\n" << content;
   }
+}
+
+// The number before an operator on the content's line that ends with it, e.g. "Tf".
+double Operand(const std::string& content, std::string_view op, int fromEnd) {
+  std::istringstream line(LineWith(content, op));
+  std::vector<std::string> words;
+  for (std::string w; line >> w;) words.push_back(w);
+  return words.size() > static_cast<size_t>(fromEnd) ? std::stod(words[words.size() - 1 - fromEnd]) : -1;
+}
+
+// Beyond the page canvas's 300 points a text is set in half (a third...) the size and
+// scaled back up by its text matrix; its measure and word spacing follow.
+TEST(PdfEnumText, TextLargerThanTheCanvasFontLimitIsDrawnAtItsSize) {
+  LogFont lf = ArialPx(-667);  // 500.25 points
+  const std::u16string text = u"a b c";
+  ReplayPage measure;
+  measure.doc.Canvas().SetFontByLogFont(lf, 500.25f / 2);
+  const int64_t m = std::llround(measure.doc.Canvas().MeasureText(text) * 2 / 0.75f);
+  // The advances add 3 units to each of the two spaces.
+  const int32_t advances[] = {static_cast<int32_t>(m + 6), 0, 0, 0, 0};
+  EmfBuilder b;
+  b.CreateFont(1, lf).Select(1).TextAlign(kTaBaseline).Text(10, 800, text, advances);
+  ReplayPage p;
+  ASSERT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
+  const std::string content = p.Content();
+  const double fontSize = Operand(content, " Tf\n", 1);
+  EXPECT_LE(fontSize, 300) << content;
+  EXPECT_NEAR(fontSize * Operand(content, " Tm\n", 6), 500.25, 0.01) << content;
+  EXPECT_EQ(LineWith(content, " Tm\n"), "2 0 0 2 7.5 242 Tm\n") << content;
+  // 3 units a space are 2.25 points, in text space scaled by 2.
+  EXPECT_NEAR(Operand(content, " Tw\n", 1) * 2, 2.25, 0.011) << content;
 }
 
 TEST(PdfEnumText, GlyphIndicesGoThroughTheUnicodeCompanion) {
