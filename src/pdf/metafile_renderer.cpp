@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -237,7 +236,7 @@ void PdfEnum::RestoreOutput(const SavedOutput& saved) {
 // A logical rectangle, in the mapping of the moment; an empty one clips everything away.
 bool PdfEnum::IntersectClipRect(const Rect& box) {
   const Rect n = box.Normalized();
-  Cur().clip.push_back({canvas_.DeviceRect(static_cast<float>(n.left), static_cast<float>(n.top),
+  Cur().clip.Intersect({canvas_.DeviceRect(static_cast<float>(n.left), static_cast<float>(n.top),
                                            static_cast<float>(n.right), static_cast<float>(n.bottom))});
   return true;
 }
@@ -245,12 +244,12 @@ bool PdfEnum::IntersectClipRect(const Rect& box) {
 // Rectangles in device units. A region replaces the clip or narrows it; combinations that
 // widen it or cut holes into it are not followed, and the clip stays as it was.
 bool PdfEnum::SelectClipRegion(const ClipRegionView& record) {
-  std::vector<ClipLayer>& clip = Cur().clip;
+  ClipPath& clip = Cur().clip;
   const uint32_t mode = record.mode();
   if (mode != kRgnCopy && mode != kRgnAnd) return true;
-  if (mode == kRgnCopy) clip.clear();
+  if (mode == kRgnCopy) clip.Clear();
   if (!record.hasRegion()) return true;
-  ClipLayer layer;
+  ClipPath::Layer layer;
   for (uint32_t i = 0; i < record.rectCount(); ++i) {
     const Rect r = record.rect(i).Normalized();
     PdfBox box;
@@ -260,66 +259,32 @@ bool PdfEnum::SelectClipRegion(const ClipRegionView& record) {
     box.height = static_cast<float>(static_cast<double>(r.Height()) * deviceScaleY_);
     layer.push_back(box);
   }
-  // A region without rectangles lets nothing through.
-  if (layer.empty()) layer.push_back(PdfBox{});
-  clip.push_back(std::move(layer));
+  clip.Intersect(std::move(layer));  // a region without rectangles lets nothing through
   return true;
 }
 
 // The content stream keeps one "q" for the clip; a clip that narrows the one it has adds
 // its layers inside it, any other change goes back out with "Q" and starts afresh.
 void PdfEnum::SyncClip() {
-  const std::vector<ClipLayer>& wanted = Cur().clip;
+  const ClipPath& wanted = Cur().clip;
   if (wanted == appliedClip_) return;
   FlushLine();
-  const bool narrows = beforeClip_ && wanted.size() > appliedClip_.size() &&
-                       std::equal(appliedClip_.begin(), appliedClip_.end(), wanted.begin());
-  const size_t from = narrows ? appliedClip_.size() : 0;
+  const bool narrows = beforeClip_ && appliedClip_.IsPrefixOf(wanted);
+  const size_t from = narrows ? appliedClip_.layerCount() : 0;
   if (!narrows) {
     CloseClip();
     if (wanted.empty()) return;
     beforeClip_ = SaveOutput();
   }
   appliedClip_ = wanted;
-  WriteClipLayers(from);
-}
-
-void PdfEnum::WriteClipLayers(size_t from) {
-  for (size_t i = from; i < appliedClip_.size(); ++i) {
-    for (const PdfBox& box : appliedClip_[i]) canvas_.Rectangle(box.x, box.y, box.width, box.height);
-    canvas_.Clip();
-    canvas_.NewPath();
-  }
+  appliedClip_.Write(canvas_, from);
 }
 
 void PdfEnum::CloseClip() {
   if (!beforeClip_) return;
   RestoreOutput(*beforeClip_);
   beforeClip_.reset();
-  appliedClip_.clear();
-}
-
-bool PdfEnum::OutsideClip(const PdfBox& box) const {
-  const std::vector<ClipLayer>& clip = states_[static_cast<size_t>(level_)].clip;
-  if (clip.empty()) return false;
-  // The bounds of the clip: each layer's union, intersected.
-  float left = -std::numeric_limits<float>::infinity(), right = -left, bottom = left, top = right;
-  for (const ClipLayer& layer : clip) {
-    float l = std::numeric_limits<float>::infinity(), r = -l, b = l, t = -l;
-    for (const PdfBox& c : layer) {
-      l = std::min({l, c.x, c.x + c.width});
-      r = std::max({r, c.x, c.x + c.width});
-      b = std::min({b, c.y, c.y + c.height});
-      t = std::max({t, c.y, c.y + c.height});
-    }
-    left = std::max(left, l);
-    right = std::min(right, r);
-    bottom = std::max(bottom, b);
-    top = std::min(top, t);
-  }
-  const float x0 = std::min(box.x, box.x + box.width), x1 = std::max(box.x, box.x + box.width);
-  const float y0 = std::min(box.y, box.y + box.height), y1 = std::max(box.y, box.y + box.height);
-  return x1 <= left || x0 >= right || y1 <= bottom || y0 >= top;
+  appliedClip_.Clear();
 }
 
 // --- mapping and state records ----------------------------------------------------------
@@ -735,7 +700,7 @@ void PdfEnum::DrawBitmap(const BitmapTransfer& t) {
   const std::optional<BitmapPiece> piece = VisiblePiece(t, *dib);
   if (!piece) return;
   PdfBox box = PlaceBitmap(piece->destX, piece->destY, piece->destWidth, piece->destHeight);
-  if (OutsideClip(box)) return;
+  if (Cur().clip.LeavesOut(box)) return;
   const uint16_t bitCount = dib->bitCount() == 1 ? 1 : 24;
   const Dib copy = dib->CopyRect(piece->x, piece->y, piece->width, piece->height, bitCount);
   if (copy.empty()) return;
@@ -810,7 +775,7 @@ bool PdfEnum::TextOutsideClip(const TextOutView& record, const FontState& font) 
   const int64_t baseline = place.StartY(record.reference());
   const PdfBox cell = canvas_.DeviceRect(static_cast<float>(left), static_cast<float>(baseline - font.ascent),
                                          static_cast<float>(left + advance), static_cast<float>(baseline + font.descent));
-  return OutsideClip(cell);
+  return Cur().clip.LeavesOut(cell);
 }
 
 void PdfEnum::ReadCharacters(const TextOutView& record) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/clip_path.h"
 #include "pdf/pdf_geometry.h"
 
 #include "platform/emf_format.h"
@@ -70,9 +71,6 @@ class PdfEnum {
     LogFont logFont;
   };
 
-  // One layer of a clip: the union of its boxes, in points.
-  using ClipLayer = std::vector<PdfBox>;
-
   struct DcState {
     Point pos;           // the current position
     bool moved = false;  // a move-to set `pos` since the last line segment
@@ -92,8 +90,7 @@ class PdfEnum {
     uint32_t bkMode = 0;
     ColorRef bkColor = 0xFFFFFF;
     FontState font;
-    // The clip: the intersection of its layers; none, no clip.
-    std::vector<ClipLayer> clip;
+    ClipPath clip;
   };
 
   enum class SlotKind : uint8_t { Empty, Pen, Brush, Font, Other };
@@ -151,10 +148,7 @@ class PdfEnum {
   bool SelectClipRegion(const ClipRegionView& record);
   // Brings the content stream's clip to the current state's before something is drawn.
   void SyncClip();
-  void WriteClipLayers(size_t from);
   void CloseClip();
-  // Whether a box in points lies wholly outside the current clip.
-  bool OutsideClip(const PdfBox& box) const;
 
   // --- mapping and state records ---
   void RecomputeMapping();
@@ -231,7 +225,7 @@ class PdfEnum {
   // Points per device unit of the metafile (its clip regions are in device units).
   double deviceScaleX_ = 0;
   double deviceScaleY_ = 0;
-  std::vector<ClipLayer> appliedClip_;     // the clip the content stream has now
+  ClipPath appliedClip_;                   // the clip the content stream has now
   std::optional<SavedOutput> beforeClip_;  // what the "q" around that clip saved
 };
 
