@@ -41,9 +41,17 @@ inline std::vector<uint8_t> PackCodes(const std::vector<std::pair<int, int>>& co
   return out;
 }
 
-// Variable-length LZW as GIF uses it: a clear code first, a clear code whenever the table
-// fills, the end code last.
-inline std::vector<uint8_t> LzwEncode(std::span<const uint8_t> indices, int minCodeSize) {
+struct LzwOptions {
+  // Codes written with a full table before the clear code that empties it; negative: no
+  // clear at all, the full table serves to the end. Our encoder clears at once (0); other
+  // encoders defer the clear or never send one.
+  int codesBeforeClearWhenFull = 0;
+};
+
+// Variable-length LZW as GIF uses it: a clear code first, a clear code when the table
+// fills (as the options say), the end code last.
+inline std::vector<uint8_t> LzwEncode(std::span<const uint8_t> indices, int minCodeSize,
+                                      LzwOptions options = {}) {
   const int clear = 1 << minCodeSize;
   const int end = clear + 1;
   // Entry (prefix, k) lives at prefix * 256 + k, valid while its stamp is the current one,
@@ -77,6 +85,7 @@ inline std::vector<uint8_t> LzwEncode(std::span<const uint8_t> indices, int minC
   }
   int w = indices[0];
   int sinceClear = 0;
+  int whileFull = 0;  // codes written since the table filled
   for (size_t i = 1; i < indices.size(); ++i) {
     const int k = indices[i];
     const size_t key = static_cast<size_t>(w) * 256 + static_cast<size_t>(k);
@@ -89,12 +98,16 @@ inline std::vector<uint8_t> LzwEncode(std::span<const uint8_t> indices, int minC
     if (next < 4096) {
       dict[key] = static_cast<uint16_t>(next++);
       stamp[key] = generation;
+    } else {
+      ++whileFull;
     }
-    if (next == 4096) {
+    const int delay = options.codesBeforeClearWhenFull;
+    if (next == 4096 && delay >= 0 && whileFull >= delay) {
       put(clear, 12);
       ++generation;
       next = clear + 2;
       sinceClear = 0;
+      whileFull = 0;
     }
     w = k;
   }

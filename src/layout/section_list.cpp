@@ -1,0 +1,161 @@
+#include "layout/section_list.h"
+
+#include <algorithm>
+
+#include "layout/font_obj.h"
+#include "layout/form_control_obj.h"
+#include "layout/indent_manager.h"
+#include "layout/inline_list.h"
+#include "layout/selection_text.h"
+#include "platform/canvas.h"
+#include "styles/style_list.h"
+
+namespace folium {
+
+SectionList::SectionList() : Cell(this, "default") {}
+
+SectionList::~SectionList() {
+  // Sections take their runs off the link list and their names off the id list as they
+  // go; emptying those lists first keeps that cheap.
+  ClearOwnLists();
+  Items.clear();
+}
+
+std::unique_ptr<SectionList> SectionList::CreateCopy() const {
+  auto copy = std::make_unique<SectionList>();
+  copy->Settings = Settings;
+  copy->IsCopy = true;
+  copy->LinkHoverActive = LinkHoverActive;
+  copy->StyleName = StyleName;
+  copy->Styles = Styles;
+  copy->ImageCache = ImageCache;
+  copy->Inlines = Inlines;
+  copy->MakeBackgroundImage = MakeBackgroundImage;
+  copy->BackgroundColor = BackgroundColor;
+  copy->BackgroundUrl = BackgroundUrl;
+  copy->BackgroundPos = BackgroundPos;
+  if (BackgroundPicture) copy->BackgroundPicture = BackgroundPicture->CloneFor(*copy);
+  copy->CloneItemsFrom(*this);
+  return copy;
+}
+
+int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t blockHeight,
+                            int32_t& widest, int32_t& position) {
+  ++LayoutPass;
+  TableDepth = 0;
+  TableNestLevel = 0;
+  TableLayoutCount = 0;
+  for (FormControlObj* control : FormControls) control->SizeControl(canvas);
+  canvas.SetTextJustification(0, 0);
+  if (Inlines) Inlines->MarkDirty();
+  const int32_t height = Cell::LayOut(canvas, y, width, availHeight, blockHeight, widest, position);
+  if (!IsCopy && YOrder.Empty()) RegisterPositions();
+  return height;
+}
+
+int32_t SectionList::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
+                          int32_t yRef) {
+  PageCutY = Settings.ScrollY + clip.bottom;
+  TableCut = false;
+  FirstOnPage = true;
+  TableDepth = 0;
+  SkipRest = false;
+  DrawImages.Clear();
+  const int32_t below = Cell::Draw(canvas, clip, clipWidth, x, y, xRef, yRef);
+  DrawImages.DrawAll();
+  return below;
+}
+
+void SectionList::AddToYOrderList(SectionBase* section) { YOrder.Add(section); }
+
+std::optional<YOrderList::Found> SectionList::FindSectionAtY(int32_t y) const {
+  return YOrder.FindY(y, LayoutPass);
+}
+
+bool SectionList::CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const {
+  const int32_t end = FirstPos + PosCount;
+  if (position >= end && end > 0) {
+    if (!Cell::CaretToPoint(canvas, end - 1, x, y)) return false;
+    x += 15;
+    return true;
+  }
+  return Cell::CaretToPoint(canvas, position, x, y);
+}
+
+int32_t SectionList::SourceToDocPos(int32_t sourcePos, bool backwards) const {
+  const int32_t pos = Cell::SourceToDocPos(sourcePos, backwards);
+  return pos < 0 ? PosCount : pos;
+}
+
+uint8_t SectionList::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
+  FontObj* previous = HoverLink;
+  HoverLink = nullptr;
+  HoverObject = nullptr;
+  const uint8_t flags = Cell::LinkAt(canvas, x, y, hit);
+  if (LinkHoverActive && HoverLink != previous) {
+    if (previous) SetLinkHover(previous->Url.LinkID, false);
+    if (HoverLink) SetLinkHover(HoverLink->Url.LinkID, true);
+  }
+  return flags;
+}
+
+void SectionList::SetLinkHover(int32_t linkId, bool hover) {
+  // Every run of the link changes together, wherever the link's text was broken.
+  Links.ForEach([&](FontObj* run) {
+    if (run->Url.LinkID == linkId) run->SetHover(hover);
+  });
+}
+
+int32_t SectionList::SelectedTextLength() {
+  if (Settings.SelStart >= Settings.SelEnd) return 0;
+  SelTextCount counter;
+  SelCollector = &counter;
+  CopySelection();
+  SelCollector = nullptr;
+  return counter.Count();
+}
+
+int32_t SectionList::CopySelectedText(char16_t* buffer, int32_t capacity) {
+  SelTextBuf copier(buffer, capacity);
+  if (Settings.SelStart < Settings.SelEnd) {
+    SelCollector = &copier;
+    CopySelection();
+    SelCollector = nullptr;
+  }
+  return copier.Terminate();
+}
+
+void SectionList::Clear() {
+  ClearOwnLists();
+  Items.clear();
+  drawOrder_.Clear();
+  FirstPos = PosCount = 0;
+  BackgroundColor = NoColor;
+  BackgroundUrl.clear();
+  BackgroundFetched = false;
+  BackgroundPicture.reset();
+  Settings.SelStart = Settings.SelEnd = 0;
+  if (!IsCopy) {
+    if (Styles) Styles->Clear();
+    if (Inlines) Inlines->Clear();
+  }
+}
+
+void SectionList::ClearOwnLists() {
+  Links.Clear();
+  DrawImages.Clear();
+  HoverLink = nullptr;
+  HoverObject = nullptr;
+  FormControls.clear();
+  Panels.clear();
+  AnimatedImages.clear();
+  MissingImages.clear();
+  TabOrder.clear();
+  Forms.clear();
+  if (!IsCopy) {
+    IDNames.Clear();
+    YOrder.Clear();
+  }
+}
+
+}  // namespace folium
