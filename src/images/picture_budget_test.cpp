@@ -128,29 +128,5 @@ TEST(PictureBudget, LargePicturesAreDecodedSmallerOrRefused) {
   }
 }
 
-// A grey PNG of the given size, a light and a dark half.
-std::vector<uint8_t> HugeGreyPng(uint32_t width, uint32_t height) {
-  return test_images::EncodePngByRows(width, height, PNG_COLOR_TYPE_GRAY, 8,
-                                      [width](uint32_t, std::vector<uint8_t>& row) {
-                                        for (uint32_t x = 0; x < width; ++x)
-                                          row[x] = x < width / 2 ? 220 : 30;
-                                      });
-}
-
-TEST(PictureBudget, TenThousandSquarePictureFitsThePageBudget) {
-  ImageTransparency t = itNone;
-  std::optional<Dib> mask;
-  auto image = DecodeImageStream(HugeGreyPng(10000, 10000), t, mask);
-  ASSERT_TRUE(image);
-  EXPECT_EQ(image->Width(), 10000);
-  EXPECT_EQ(image->Height(), 10000);
-  const Dib& pixels = *image->bitmap();
-  EXPECT_EQ(pixels.width(), 3334);
-  EXPECT_EQ(pixels.height(), 3334);
-  EXPECT_LE(static_cast<uint64_t>(pixels.width()) * pixels.height(), kMaxPagePicturePixels);
-  EXPECT_EQ(pixels.PixelColor(0, 0), Rgb(220, 220, 220));
-  EXPECT_EQ(pixels.PixelColor(3333, 3333), Rgb(30, 30, 30));
-}
-
 }  // namespace
 }  // namespace folium

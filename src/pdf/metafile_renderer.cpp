@@ -1,6 +1,7 @@
 #include "pdf/metafile_renderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -95,6 +96,20 @@ std::optional<BitmapPiece> VisiblePiece(const BitmapTransfer& t, const Dib& dib)
   piece.destWidth = static_cast<double>(x1 - x0) * kx;
   piece.destHeight = static_cast<double>(y1 - y0) * ky;
   return piece;
+}
+
+// The part of a masked transfer's mask under a piece of its source (both counted from
+// their top rows), as a monochrome bitmap of the piece's size.
+std::optional<Dib> MaskPiece(const BitmapTransfer& t, const BitmapPiece& piece) {
+  if (!t.mask.present()) return std::nullopt;
+  const std::optional<Dib> mask = Dib::FromPacked(t.mask.info, t.mask.bits, t.mask.usage);
+  if (!mask || mask->empty()) return std::nullopt;
+  const int64_t x = int64_t{t.maskOrigin.x} + piece.x - t.source.x;
+  const int64_t y = int64_t{t.maskOrigin.y} + piece.y - t.source.y;
+  if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return std::nullopt;
+  Dib part = mask->CopyRect(static_cast<int32_t>(x), static_cast<int32_t>(y), piece.width, piece.height, 1);
+  if (part.empty()) return std::nullopt;
+  return part;
 }
 
 // Bytes up to 32 (spaces and control characters) around an outline title.
@@ -199,7 +214,8 @@ bool PdfEnum::HandleRecord(const EmfRecord& r) {
     case kEmrPolyline16: return DrawPoly(PolyView(r), false);
     case kEmrBitBlt:
     case kEmrStretchBlt:
-    case kEmrStretchDiBits: return DrawTransfer(r);
+    case kEmrStretchDiBits:
+    case kEmrPlgBlt: return DrawTransfer(r);
     case kEmrExtTextOutW: return DrawText(TextOutView(r));
     case kEmrGdiComment: return OnComment(CommentView(r));
     default: return true;
@@ -683,7 +699,8 @@ bool PdfEnum::DrawTransfer(const EmfRecord& r) {
     return true;
   }
   // A block transfer of the brush alone: a pattern copy paints it, a hollow brush nothing.
-  if (r.type() != kEmrStretchDiBits && t.rop == kPatCopy && !Cur().noBrush) {
+  const bool blockTransfer = r.type() == kEmrBitBlt || r.type() == kEmrStretchBlt;
+  if (blockTransfer && t.rop == kPatCopy && !Cur().noBrush) {
     FillRect({t.dest.x, t.dest.y, SaturatedSum(t.dest.x, t.destSize.cx), SaturatedSum(t.dest.y, t.destSize.cy)},
              Cur().brushColor);
   }
@@ -692,7 +709,9 @@ bool PdfEnum::DrawTransfer(const EmfRecord& r) {
 
 // The record's raster operation is not looked at: every bitmap is drawn as a plain copy
 // of the part of its source that lies inside the bitmap, as an image of 1 bit per pixel
-// for a monochrome bitmap and of 24 bits otherwise.
+// for a monochrome bitmap and of 24 bits otherwise. A masked transfer's mask goes with
+// the image as its stencil, so that the page shows where the mask is black; a mask we
+// cannot read leaves the picture opaque.
 void PdfEnum::DrawBitmap(const BitmapTransfer& t) {
   const std::optional<Dib> dib = Dib::FromPacked(t.bitmap.info, t.bitmap.bits, t.bitmap.usage);
   // A bitmap in a form we cannot read (a compressed picture, say) is left out.
@@ -704,7 +723,8 @@ void PdfEnum::DrawBitmap(const BitmapTransfer& t) {
   const uint16_t bitCount = dib->bitCount() == 1 ? 1 : 24;
   const Dib copy = dib->CopyRect(piece->x, piece->y, piece->width, piece->height, bitCount);
   if (copy.empty()) return;
-  doc_.DrawBitmap(copy, &box);
+  const std::optional<Dib> mask = MaskPiece(t, *piece);
+  doc_.DrawBitmap(copy, &box, mask ? &*mask : nullptr);
 }
 
 // The box in points of a destination in logical units.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -514,6 +516,63 @@ TEST(PdfEnum, SourceBeyondTheBitmapIsClippedAndTheDestinationWithIt) {
   EXPECT_EQ(p.Content(), "q\nq\n15 0 0 15 0 812 cm\n/CorImg0 Do\nQ\nQ\n");
   ASSERT_NE(OnlyImage(p.doc), nullptr);
   EXPECT_EQ(OnlyImage(p.doc)->Width(), 2);
+}
+
+TEST(PdfEnum, MaskedTransferDrawsItsPieceThroughItsStencil) {
+  // Source: columns 1 and 2 of a 3 x 2 bitmap; the mask's pixel (2, 0) lies under the
+  // source's (1, 0), and its black pixels leave the page alone.
+  Dib source(3, 2, 24);
+  for (int32_t y = 0; y < 2; ++y) std::fill(source.Row(y), source.Row(y) + 9, static_cast<uint8_t>(0x40 + y));
+  Dib mask(4, 2, 1);
+  mask.palette()[1] = {0xFF, 0xFF, 0xFF, 0};
+  mask.Row(0)[0] = 0b0010'0000;  // only (2, 0) white: the source's (1, 0) shows
+  mask.Row(1)[0] = 0b0011'0000;  // (2, 1) and (3, 1): the whole bottom row shows
+  const std::vector<uint8_t> info = source.InfoBytes();
+  const std::vector<uint8_t> maskInfo = mask.InfoBytes();
+  struct Case {
+    const char* name;
+    std::array<Point, 3> corners;
+    const char* placement;
+  };
+  const Case cases[] = {
+      {"upright", {Point{10, 10}, Point{30, 10}, Point{10, 30}}, "15 0 0 15 7.5 819.5 cm\n"},
+      {"mirrored", {Point{30, 10}, Point{10, 10}, Point{30, 30}}, "-15 0 0 15 22.5 819.5 cm\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapTransferFields t;
+    t.corners = c.corners;
+    t.source = {1, 0};
+    t.sourceSize = {2, 2};
+    t.info = info;
+    t.bits = source.bits();
+    t.maskOrigin = {2, 0};
+    t.maskInfo = maskInfo;
+    t.maskBits = mask.bits();
+    EmfBuilder b;
+    b.W().PlgBlt(t);
+    ReplayPage p;
+    EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
+    EXPECT_NE(p.Content().find(std::string(c.placement) + "/CorImg0 Do\n"), std::string::npos) << p.Content();
+    PdfImage* image = OnlyImage(p.doc);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), 2);
+    EXPECT_EQ(image->Height(), 2);
+    auto* stencil = dynamic_cast<PdfStream*>(image->StreamDict().ValueOf("Mask"));
+    ASSERT_NE(stencil, nullptr);
+    EXPECT_EQ(stencil->Data().ReadAll(), std::string("\x40\x00", 2));  // top row: the source's (2, 0) stays out
+  }
+}
+
+TEST(PdfEnum, MaskedTransferWithoutABitmapPaintsNothing) {
+  BitmapTransferFields t;
+  t.corners = {Point{0, 0}, Point{10, 0}, Point{0, 10}};
+  t.sourceSize = {10, 10};
+  EmfBuilder b;
+  b.W().PlgBlt(t);
+  ReplayPage p;
+  EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
+  EXPECT_EQ(p.Content(), "q\nQ\n");
 }
 
 TEST(PdfEnum, MonochromeBitmapStaysOneBitAndBecomesIndexed) {

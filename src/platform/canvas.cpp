@@ -924,6 +924,35 @@ void Canvas::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, 
   AddBounds(t.bounds);
 }
 
+void Canvas::PlgBlt(std::span<const Point, 3> corners, const Dib& source, int32_t sx, int32_t sy,
+                    int32_t sw, int32_t sh, const Dib* mask, int32_t mx, int32_t my) {
+  if (!recording_ || source.empty() || sw <= 0 || sh <= 0) return;
+  if (mask != nullptr && (mask->empty() || mask->bitCount() != 1)) {
+    throw std::invalid_argument("Canvas::PlgBlt: a mask has one bit per pixel");
+  }
+  // The fourth corner completes the parallelogram.
+  const Point fourth{Saturate(int64_t{corners[1].x} + corners[2].x - corners[0].x),
+                     Saturate(int64_t{corners[1].y} + corners[2].y - corners[0].y)};
+  const Point all[] = {corners[0], corners[1], corners[2], fourth};
+  const std::vector<uint8_t> info = source.InfoBytes();
+  const std::vector<uint8_t> maskInfo = mask != nullptr ? mask->InfoBytes() : std::vector<uint8_t>();
+  BitmapTransferFields t;
+  t.bounds = DevicePointBounds(all);
+  std::copy(corners.begin(), corners.end(), t.corners.begin());
+  t.source = {sx, sy};
+  t.sourceSize = {sw, sh};
+  t.sourceBackground = 0xFFFFFF;
+  t.info = info;
+  t.bits = source.bits();
+  if (mask != nullptr) {
+    t.maskOrigin = {mx, my};
+    t.maskInfo = maskInfo;
+    t.maskBits = mask->bits();
+  }
+  recorder_.PlgBlt(t);
+  AddBounds(t.bounds);
+}
+
 // ---------------------------------------------------------------------------------
 // Comments
 

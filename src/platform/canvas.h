@@ -209,6 +209,14 @@ class Canvas {
   void StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
                      int32_t sy, int32_t sw, int32_t sh, const Dib& source,
                      uint32_t usage = kDibRgbColors, uint32_t rop = kSrcCopy);
+  // Copies the source rectangle ((sx, sy) counted from its top row) onto the
+  // parallelogram whose top-left, top-right and bottom-left corners are `corners`.
+  // Through a mask of one bit per pixel (its pixel (mx, my) under the source's (sx, sy))
+  // only the pixels where the mask is white are copied; where it is black what lies
+  // beneath stays. Without a mask it is a plain copy. Throws std::invalid_argument for a
+  // mask of more bits per pixel.
+  void PlgBlt(std::span<const Point, 3> corners, const Dib& source, int32_t sx, int32_t sy,
+              int32_t sw, int32_t sh, const Dib* mask, int32_t mx, int32_t my);
 
   // --- Comments --------------------------------------------------------------------
   void Comment(std::span<const uint8_t> data);

@@ -66,6 +66,7 @@ inline constexpr uint32_t kEmrGdiComment = 70;
 inline constexpr uint32_t kEmrExtSelectClipRgn = 75;
 inline constexpr uint32_t kEmrBitBlt = 76;
 inline constexpr uint32_t kEmrStretchBlt = 77;
+inline constexpr uint32_t kEmrPlgBlt = 79;
 inline constexpr uint32_t kEmrStretchDiBits = 81;
 inline constexpr uint32_t kEmrExtCreateFontIndirectW = 82;
 inline constexpr uint32_t kEmrExtTextOutA = 83;
@@ -91,6 +92,7 @@ inline constexpr uint32_t kEmrExtTextOutWFixedSize = 76;
 inline constexpr uint32_t kEmrStretchDiBitsFixedSize = 80;
 inline constexpr uint32_t kEmrBitBltFixedSize = 100;
 inline constexpr uint32_t kEmrStretchBltFixedSize = 108;
+inline constexpr uint32_t kEmrPlgBltFixedSize = 140;
 inline constexpr uint32_t kEmrExtCreatePenFixedSize = 52;
 // EXTCREATEFONTINDIRECTW with the extended logical font and an empty design vector.
 inline constexpr uint32_t kEmrExtCreateFontSize = 368;

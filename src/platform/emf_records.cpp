@@ -1,6 +1,7 @@
 #include "platform/emf_records.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace folium {
@@ -8,6 +9,11 @@ namespace folium {
 namespace {
 
 constexpr Rect kNoRect{0, 0, -1, -1};
+
+// How far `to` lies from `from`, within 32 bits.
+int32_t Extent(int32_t from, int32_t to) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{to} - from, INT32_MIN, INT32_MAX));
+}
 
 
 std::string TooShort(const EmfRecord& r, size_t needed, std::string_view what) {
@@ -177,6 +183,11 @@ std::string RecordDamage(const EmfRecord& r) {
       return BitmapDamage(r, BitBltLayout::kStretchFixedSize, BitBltLayout::kBitmap, "block transfer");
     case kEmrStretchDiBits:
       return BitmapDamage(r, StretchDiBitsLayout::kFixedSize, StretchDiBitsLayout::kBitmap, "bitmap transfer");
+    case kEmrPlgBlt: {
+      std::string damage = BitmapDamage(r, PlgBltLayout::kFixedSize, PlgBltLayout::kBitmap, "masked transfer");
+      if (damage.empty() && !BitmapFits(r, PlgBltLayout::kMask)) damage = "mask offsets point outside the record";
+      return damage;
+    }
     case kEmrGdiComment:
       return CommentDamage(r);
     default:
@@ -252,6 +263,18 @@ size_t ClipRegionView::RectsOffset() const {
 
 BitmapTransfer ReadBitmapTransfer(const EmfRecord& r) {
   BitmapTransfer t;
+  if (r.type() == kEmrPlgBlt) {
+    using L = PlgBltLayout;
+    for (size_t i = 0; i < 3; ++i) t.corners[i] = r.PointL(L::kCorners + 8 * i);
+    t.dest = t.corners[0];
+    t.destSize = {Extent(t.corners[0].x, t.corners[1].x), Extent(t.corners[0].y, t.corners[2].y)};
+    t.source = r.PointL(L::kSource);
+    t.sourceSize = r.SizeL(L::kSource + 8);
+    t.bitmap = BitmapAt(r, L::kBitmap, r.U32(L::kUsage));
+    t.mask = BitmapAt(r, L::kMask, r.U32(L::kMaskUsage));
+    t.maskOrigin = r.PointL(L::kMaskOrigin);
+    return t;
+  }
   if (r.type() == kEmrStretchDiBits) {
     using L = StretchDiBitsLayout;
     t.dest = r.PointL(L::kDestPoint);
@@ -575,6 +598,23 @@ void EmfRecordWriter::StretchDiBits(const BitmapTransferFields& t) {
   f.U32(L::kRop, t.rop);
   f.SizeL(L::kDestSize, t.destSize);
   f.Bitmap(L::kBitmap, t.info, t.bits);
+  f.End();
+}
+
+void EmfRecordWriter::PlgBlt(const BitmapTransferFields& t) {
+  using L = PlgBltLayout;
+  Frame f = Start(kEmrPlgBlt, L::kFixedSize);
+  f.RectL(L::kBounds, t.bounds);
+  for (size_t i = 0; i < 3; ++i) f.PointL(L::kCorners + 8 * i, t.corners[i]);
+  f.PointL(L::kSource, t.source);
+  f.SizeL(L::kSource + 8, t.sourceSize);
+  f.XFormValue(L::kSourceXForm, XForm{});
+  f.U32(L::kSourceBackground, t.sourceBackground);
+  f.U32(L::kUsage, t.usage);
+  f.PointL(L::kMaskOrigin, t.maskOrigin);
+  f.U32(L::kMaskUsage, kDibRgbColors);
+  f.Bitmap(L::kBitmap, t.info, t.bits);
+  f.Bitmap(L::kMask, t.maskInfo, t.maskBits);
   f.End();
 }
 

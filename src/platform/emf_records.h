@@ -8,6 +8,7 @@
 // offset that reaches past its end) is damaged: RecordDamage says why, and the walk over a
 // metafile ends there (Metafile::Enumerate), so that every reader treats damage alike and
 // a view is only ever handed a record whose fields are all there.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -357,8 +358,9 @@ class ClipRegionView {
 
 // --- bitmaps -----------------------------------------------------------------------------
 
-// What the bit block transfer, the stretch block transfer and the stretch of
-// device-independent bits say, whatever their layout.
+// What the bit block transfer, the stretch block transfer, the stretch of
+// device-independent bits and the masked transfer onto a parallelogram say, whatever
+// their layout.
 struct BitmapTransfer {
   Point dest;
   Size destSize;
@@ -370,6 +372,13 @@ struct BitmapTransfer {
   // A block transfer's source is a device context, counted from its top row; a stretch of
   // device-independent bits counts from the first row as stored.
   bool sourceRowsAsStored = false;
+  // The masked transfer only: its destination's top-left, top-right and bottom-left
+  // corners (dest and destSize hold their axis parts: the corner and the two sides'
+  // horizontal and vertical extents), and a monochrome mask whose white pixels let the
+  // source show, its pixel at maskOrigin lying under the source's first one.
+  std::array<Point, 3> corners{};
+  PackedBitmap mask;
+  Point maskOrigin;
 };
 
 struct BitBltLayout {
@@ -398,7 +407,21 @@ struct StretchDiBitsLayout {
   static constexpr size_t kFixedSize = kEmrStretchDiBitsFixedSize;
 };
 
-// For the three bitmap record kinds.
+struct PlgBltLayout {
+  static constexpr size_t kBounds = 8;
+  static constexpr size_t kCorners = 24;  // three points
+  static constexpr size_t kSource = 48;   // x, y, width, height
+  static constexpr size_t kSourceXForm = 64;
+  static constexpr size_t kSourceBackground = 88;
+  static constexpr size_t kUsage = 92;
+  static constexpr size_t kBitmap = 96;  // offset, size, bits offset, bits size
+  static constexpr size_t kMaskOrigin = 112;
+  static constexpr size_t kMaskUsage = 120;
+  static constexpr size_t kMask = 124;  // offset, size, bits offset, bits size
+  static constexpr size_t kFixedSize = kEmrPlgBltFixedSize;
+};
+
+// For the four bitmap record kinds.
 BitmapTransfer ReadBitmapTransfer(const EmfRecord& r);
 
 // --- comments ----------------------------------------------------------------------------
@@ -444,6 +467,11 @@ struct BitmapTransferFields {
   uint32_t usage = kDibRgbColors;
   std::span<const uint8_t> info;  // empty: no bitmap
   std::span<const uint8_t> bits;
+  // The masked transfer writes these instead of dest and destSize, and its mask.
+  std::array<Point, 3> corners{};
+  Point maskOrigin;
+  std::span<const uint8_t> maskInfo;  // empty: no mask
+  std::span<const uint8_t> maskBits;
 };
 
 // Appends records to a metafile's bytes and counts them.
@@ -486,6 +514,7 @@ class EmfRecordWriter {
   void BitBlt(const BitmapTransferFields& t);
   void StretchBlt(const BitmapTransferFields& t);
   void StretchDiBits(const BitmapTransferFields& t);
+  void PlgBlt(const BitmapTransferFields& t);
   void Comment(std::span<const uint8_t> data);
 
  private:

@@ -138,6 +138,37 @@ TEST(EmfRecords, WhatTheWriterLaysOutTheViewsReadBack) {
     EXPECT_THAT(t.bitmap.info, ::testing::ElementsAreArray(info));
     EXPECT_THAT(t.bitmap.bits, ::testing::ElementsAreArray(dib.bits()));
   }
+  {
+    // The masked transfer: a parallelogram, a source rectangle and a mask of its own.
+    const Dib mask(5, 2, 1);
+    const std::vector<uint8_t> maskInfo = mask.InfoBytes();
+    BitmapTransferFields f;
+    f.corners = {Point{40, 5}, Point{4, 6}, Point{41, 25}};
+    f.source = {1, 0};
+    f.sourceSize = {3, 2};
+    f.info = info;
+    f.bits = dib.bits();
+    f.maskOrigin = {2, 1};
+    f.maskInfo = maskInfo;
+    f.maskBits = mask.bits();
+    const Written w = Write([&](EmfRecordWriter& x) { x.PlgBlt(f); });
+    EXPECT_EQ(w.record().size(), kEmrPlgBltFixedSize + info.size() + dib.bits().size() +
+                                     maskInfo.size() + mask.bits().size());
+    const BitmapTransfer t = ReadBitmapTransfer(w.record());
+    EXPECT_EQ(t.corners, f.corners);
+    EXPECT_EQ(t.dest, (Point{40, 5}));
+    EXPECT_EQ(t.destSize, (Size{-36, 20}));  // the axis parts of the sides
+    EXPECT_EQ(t.source, f.source);
+    EXPECT_EQ(t.sourceSize, f.sourceSize);
+    EXPECT_FALSE(t.sourceRowsAsStored);
+    EXPECT_THAT(t.bitmap.bits, ::testing::ElementsAreArray(dib.bits()));
+    ASSERT_TRUE(t.mask.present());
+    EXPECT_EQ(t.maskOrigin, f.maskOrigin);
+    EXPECT_THAT(t.mask.info, ::testing::ElementsAreArray(maskInfo));
+    EXPECT_THAT(t.mask.bits, ::testing::ElementsAreArray(mask.bits()));
+    f.maskInfo = {};
+    EXPECT_FALSE(ReadBitmapTransfer(Write([&](EmfRecordWriter& x) { x.PlgBlt(f); }).record()).mask.present());
+  }
 }
 
 TEST(EmfRecords, TextReadsBackWithAndWithoutAdvances) {
@@ -198,6 +229,9 @@ TEST(EmfRecords, RecordsCutShortAreDamaged) {
   BitmapTransferFields bitmap;
   bitmap.info = info;
   bitmap.bits = dib.bits();
+  BitmapTransferFields masked = bitmap;
+  masked.maskInfo = info;
+  masked.maskBits = dib.bits();
   const int32_t advances[] = {5, 5};
   TextOutFields text;
   text.text = u"ab";
@@ -231,6 +265,8 @@ TEST(EmfRecords, RecordsCutShortAreDamaged) {
       {"bit block transfer", [&](EmfRecordWriter& w) { w.BitBlt(bitmap); }},
       {"stretch block transfer", [&](EmfRecordWriter& w) { w.StretchBlt(bitmap); }},
       {"device-independent bits", [&](EmfRecordWriter& w) { w.StretchDiBits(bitmap); }},
+      {"masked transfer", [&](EmfRecordWriter& w) { w.PlgBlt(bitmap); }},
+      {"masked transfer cut into its mask", [&](EmfRecordWriter& w) { w.PlgBlt(masked); }},
       {"comment", [&](EmfRecordWriter& w) { w.Comment(data); }},
   };
   for (const auto& [name, write] : writers) {

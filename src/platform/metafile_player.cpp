@@ -202,10 +202,10 @@ void MetafilePlayer::PlayBitmap(const EmfRecord& r) {
   const BitmapTransfer t = ReadBitmapTransfer(r);
   if (!t.bitmap.present()) {
     // Only the block transfers work on the brush alone.
-    if (r.type() == kEmrStretchDiBits) {
-      ++skipped_;
-    } else {
+    if (r.type() == kEmrBitBlt || r.type() == kEmrStretchBlt) {
       target_.BitBlt(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, nullptr, 0, 0, t.rop);
+    } else {
+      ++skipped_;
     }
     return;
   }
@@ -222,12 +222,27 @@ void MetafilePlayer::PlayBitmap(const EmfRecord& r) {
       target_.StretchBlt(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, *dib, t.source.x, t.source.y,
                          t.sourceSize.cx, t.sourceSize.cy, t.rop);
       break;
+    case kEmrPlgBlt:
+      PlayMaskedTransfer(t, *dib);
+      break;
     default:
       // The bitmap now carries its colours itself.
       target_.StretchDIBits(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, t.source.x, t.source.y,
                             t.sourceSize.cx, t.sourceSize.cy, *dib, kDibRgbColors, t.rop);
       break;
   }
+}
+
+void MetafilePlayer::PlayMaskedTransfer(const BitmapTransfer& t, const Dib& source) {
+  std::optional<Dib> mask;
+  if (t.mask.present()) {
+    mask = Dib::FromPacked(t.mask.info, t.mask.bits, t.mask.usage);
+    // The canvas takes masks of one bit per pixel.
+    if (mask && mask->bitCount() != 1) mask = mask->CopyRect(0, 0, mask->width(), mask->height(), 1);
+    if (mask && mask->empty()) mask.reset();
+  }
+  target_.PlgBlt(t.corners, source, t.source.x, t.source.y, t.sourceSize.cx, t.sourceSize.cy,
+                 mask ? &*mask : nullptr, t.maskOrigin.x, t.maskOrigin.y);
 }
 
 void MetafilePlayer::KeepInsideBaseClip() {
@@ -444,7 +459,8 @@ void MetafilePlayer::PlayRecord(const EmfRecord& r) {
     case kEmrExtSelectClipRgn: PlayClipRegion(ClipRegionView(r)); break;
     case kEmrBitBlt:
     case kEmrStretchBlt:
-    case kEmrStretchDiBits: PlayBitmap(r); break;
+    case kEmrStretchDiBits:
+    case kEmrPlgBlt: PlayBitmap(r); break;
     case kEmrExtTextOutW:
     case kEmrExtTextOutA: PlayText(TextOutView(r)); break;
     default: ++skipped_; break;

@@ -416,6 +416,10 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
     c.SetFont(MakeFont(u"Arial", -16));
     c.TextOut(20, 40, u"moved");
     c.StretchDIBits(120, 10, 40, 30, 0, 0, 4, 3, bmp);
+    Dib mask(4, 3, 1);
+    mask.Row(1)[0] = 0xF0;
+    const Point corners[] = {{120, 50}, {160, 50}, {120, 80}};
+    c.PlgBlt(corners, bmp, 0, 0, 4, 3, &mask, 0, 0);
     c.SelectClipRect({0, 0, 150, 90});
     c.FillRect({0, 80, 150, 90});
   }
@@ -455,11 +459,16 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
   // Logical coordinates are kept; the device bounds move by the offset.
   ASSERT_NE(find(dst, kEmrRectangle), nullptr);
   EXPECT_EQ(find(dst, kEmrRectangle)->bytes, find(src, kEmrRectangle)->bytes);
-  for (uint32_t type : {kEmrExtTextOutW, kEmrStretchDiBits}) {
+  for (uint32_t type : {kEmrExtTextOutW, kEmrStretchDiBits, kEmrPlgBlt}) {
     SCOPED_TRACE(type);
     ASSERT_NE(find(dst, type), nullptr);
     EXPECT_EQ(bounds(*find(dst, type)), moved(bounds(*find(src, type))));
   }
+  // The masked transfer keeps its corners, source and mask.
+  const std::vector<uint8_t>& masked = find(dst, kEmrPlgBlt)->bytes;
+  const std::vector<uint8_t>& original = find(src, kEmrPlgBlt)->bytes;
+  EXPECT_TRUE(std::equal(masked.begin() + PlgBltLayout::kCorners, masked.end(),
+                         original.begin() + PlgBltLayout::kCorners, original.end()));
   // The clip region is device units: it moves too.
   const Rec* clip = find(dst, kEmrExtSelectClipRgn);
   ASSERT_NE(clip, nullptr);
