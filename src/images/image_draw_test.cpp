@@ -107,6 +107,19 @@ std::vector<uint8_t> GreyJpeg() {
   return test_images::EncodeJpeg(8, 8, std::vector<uint8_t>(8 * 8 * 3, 90), false, 95, false);
 }
 
+// A picture decoded as the cache keeps it: the image and the mask that came with it.
+struct Decoded {
+  std::unique_ptr<ImageObject> image;
+  std::optional<Dib> mask;
+  const Dib* Mask() const { return mask ? &*mask : nullptr; }
+};
+
+Decoded Decode(const std::vector<uint8_t>& bytes, ImageTransparency request = itNone) {
+  Decoded d;
+  d.image = DecodeImageStream(bytes, request, d.mask);
+  return d;
+}
+
 // --- Replaying a recorded page into PDF -------------------------------------------------
 
 constexpr int kPageWidth = 300;
@@ -187,12 +200,10 @@ std::vector<FormatCase> FormatCases() {
 TEST(ImageDraw, EachFormatBecomesOneImageWithTheMaskItNeeds) {
   for (const FormatCase& c : FormatCases()) {
     SCOPED_TRACE(c.name);
-    ImageTransparency t = c.request;
-    std::optional<Dib> mask;
-    auto image = DecodeImageStream(c.bytes, t, mask);
-    ASSERT_TRUE(image);
+    const Decoded picture = Decode(c.bytes, c.request);
+    ASSERT_TRUE(picture.image);
     Replayed r = Replay([&](Canvas& canvas) {
-      DrawImagePrint(canvas, *image, mask ? &*mask : nullptr, 10, 20, 60, 40);
+      DrawImagePrint(canvas, *picture.image, picture.Mask(), 10, 20, 60, 40);
     });
     ASSERT_EQ(r.images.size(), 1u);
     EXPECT_EQ(PixelsOf(*r.images[0]), c.expected);
@@ -203,11 +214,10 @@ TEST(ImageDraw, EachFormatBecomesOneImageWithTheMaskItNeeds) {
 }
 
 TEST(ImageDraw, JpegIsOpaque) {
-  ImageTransparency t = itCorner;
-  std::optional<Dib> mask;
-  auto image = DecodeImageStream(GreyJpeg(), t, mask);
-  ASSERT_TRUE(image);
-  Replayed r = Replay([&](Canvas& canvas) { DrawImagePrint(canvas, *image, nullptr, 0, 0, 8, 8); });
+  const Decoded jpeg = Decode(GreyJpeg(), itCorner);
+  ASSERT_TRUE(jpeg.image);
+  EXPECT_EQ(jpeg.Mask(), nullptr);
+  Replayed r = Replay([&](Canvas& canvas) { DrawImagePrint(canvas, *jpeg.image, nullptr, 0, 0, 8, 8); });
   ASSERT_EQ(r.images.size(), 1u);
   EXPECT_EQ(r.images[0]->Width(), 8);
   EXPECT_EQ(StencilOf(*r.images[0]), nullptr);
@@ -216,21 +226,18 @@ TEST(ImageDraw, JpegIsOpaque) {
 }
 
 TEST(ImageDraw, APictureShownOftenIsOneImageAndOneStencil) {
-  ImageTransparency t = itNone;
-  std::optional<Dib> gifMask;
-  auto gif = DecodeImageStream(TransparentGif(), t, gifMask);
-  std::optional<Dib> none;
-  auto png = DecodeImageStream(AlphaPng(), t, none);
-  auto animation = DecodeImageStream(AnimatedGif(), t, none);
-  ASSERT_TRUE(gif && png && animation);
+  const Decoded gif = Decode(TransparentGif());
+  const Decoded png = Decode(AlphaPng());
+  const Decoded animation = Decode(AnimatedGif());
+  ASSERT_TRUE(gif.image && png.image && animation.image);
   // Each image element animates a copy of the cached animation; paged output prints the
   // first frame of whichever copy.
-  auto copy = ImageObject::FromGif(animation->gif()->Copy());
+  auto copy = ImageObject::FromGif(animation.image->gif()->Copy());
   auto drawAll = [&](Canvas& canvas, int shift) {
     for (int i = 0; i < 3; ++i) {
-      DrawImagePrint(canvas, *gif, &*gifMask, shift + i * 30, 0, 3 * (i + 1), 2 * (i + 1));
-      DrawImagePrint(canvas, *png, nullptr, shift + i * 30, 50, 30, 20);
-      DrawImagePrint(canvas, i == 0 ? *animation : *copy, nullptr, shift + i * 30, 100, 6, 4);
+      DrawImagePrint(canvas, *gif.image, gif.Mask(), shift + i * 30, 0, 3 * (i + 1), 2 * (i + 1));
+      DrawImagePrint(canvas, *png.image, nullptr, shift + i * 30, 50, 30, 20);
+      DrawImagePrint(canvas, i == 0 ? *animation.image : *copy, nullptr, shift + i * 30, 100, 6, 4);
     }
   };
   Replayed r;
@@ -248,11 +255,9 @@ TEST(ImageDraw, APictureShownOftenIsOneImageAndOneStencil) {
 }
 
 TEST(ImageDraw, GifDrawsItsCurrentFrameWhileVisible) {
-  ImageTransparency t = itNone;
-  std::optional<Dib> mask;
-  auto image = DecodeImageStream(AnimatedGif(), t, mask);
-  ASSERT_TRUE(image);
-  GIFImage& gif = *image->gif();
+  const Decoded animation = Decode(AnimatedGif());
+  ASSERT_TRUE(animation.image);
+  GIFImage& gif = *animation.image->gif();
   EXPECT_TRUE(Replay([&](Canvas& c) { gif.Draw(c, 1, 2, 30, 20); }).images.empty());
   EXPECT_EQ(gif.destination(), (Rect{1, 2, 31, 22}));
 
@@ -272,11 +277,9 @@ TEST(ImageDraw, GifDrawsItsCurrentFrameWhileVisible) {
 }
 
 TEST(ImageDraw, MaskedPrintOfABandDrawsOnlyThoseRows) {
-  ImageTransparency t = itNone;
-  std::optional<Dib> mask;
-  auto image = DecodeImageStream(TransparentGif(), t, mask);
-  ASSERT_TRUE(image && mask);
-  Replayed r = Replay([&](Canvas& c) { DrawMaskedPrint(c, 0, 0, 1, 1, *mask, *image->bitmap(), 10, 30); });
+  const Decoded gif = Decode(TransparentGif());
+  ASSERT_TRUE(gif.image && gif.mask);
+  Replayed r = Replay([&](Canvas& c) { DrawMaskedPrint(c, 0, 0, 1, 1, *gif.mask, *gif.image->bitmap(), 10, 30); });
   ASSERT_EQ(r.images.size(), 1u);
   EXPECT_EQ(PixelsOf(*r.images[0]), (Picture{{kBlue, kBlue, kSeeThrough}}));
 }
@@ -293,13 +296,11 @@ TEST(ImageDraw, PlaceholdersAndBitmapsOfImages) {
 
   EXPECT_EQ(BitmapOfImage(BrokenImage()), nullptr);
   EXPECT_EQ(BitmapOfImage(PendingImage()), PendingImage().bitmap());
-  ImageTransparency t = itNone;
-  std::optional<Dib> mask;
-  auto animation = DecodeImageStream(AnimatedGif(), t, mask);
-  ASSERT_TRUE(animation);
-  const Dib* first = BitmapOfImage(*animation);
+  const Decoded animation = Decode(AnimatedGif());
+  ASSERT_TRUE(animation.image);
+  const Dib* first = BitmapOfImage(*animation.image);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first, &animation->gif()->FirstFrameBitmap());
+  EXPECT_EQ(first, &animation.image->gif()->FirstFrameBitmap());
   EXPECT_EQ(first->width(), 3);
   EXPECT_EQ(first->PixelColor(1, 0), kRed);
 }
@@ -311,10 +312,9 @@ TEST(ImageDraw, AHugePictureReachesThePageWithinTheBudget) {
         std::fill(row.begin(), row.begin() + 625, 0xFF);
         std::fill(row.begin() + 625, row.end(), 0);
       });
-  ImageTransparency t = itNone;
-  std::optional<Dib> mask;
-  auto image = DecodeImageStream(bytes, t, mask);
-  ASSERT_TRUE(image);
+  const Decoded huge = Decode(bytes);
+  ASSERT_TRUE(huge.image);
+  const ImageObject* image = huge.image.get();
   EXPECT_EQ(image->Width(), 10000);
   Replayed r = Replay([&](Canvas& c) { DrawImagePrint(c, *image, nullptr, 0, 0, 200, 200); });
   ASSERT_EQ(r.images.size(), 1u);
@@ -364,17 +364,14 @@ Metafile ShowcasePage(const ImageObject& gif, const Dib& gifMask, const ImageObj
 }
 
 TEST(ImageDraw, ReadersListEachPictureOnceAndShowThePageThroughIt) {
-  ImageTransparency t = itNone;
-  std::optional<Dib> gifMask;
-  auto gif = DecodeImageStream(TransparentGif(), t, gifMask);
-  std::optional<Dib> none;
-  auto png = DecodeImageStream(AlphaPng(), t, none);
-  ASSERT_TRUE(gif && gifMask && png);
+  const Decoded gif = Decode(TransparentGif());
+  const Decoded png = Decode(AlphaPng());
+  ASSERT_TRUE(gif.image && gif.mask && png.image);
   for (bool archival : {false, true}) {
     SCOPED_TRACE(archival ? "PDF/A-1" : "PDF 1.3");
     PdfDocument doc(false, 1252, archival);
     doc.AddPage();
-    doc.Canvas().DrawMetafile(ShowcasePage(*gif, *gifMask, *png));
+    doc.Canvas().DrawMetafile(ShowcasePage(*gif.image, *gif.mask, *png.image));
     const fs::path pdf = TestDir() / (archival ? "archival.pdf" : "plain.pdf");
     ASSERT_TRUE(doc.WriteToFile(pdf.string()));
 
