@@ -333,22 +333,6 @@ int32_t Block::ResolveWidth(Canvas& canvas, int32_t available, int32_t, int auto
 
 // --- layout ------------------------------------------------------------------------------
 
-int32_t Block::ClearDistance(const IndentManager& im, int32_t y) const {
-  const int32_t left = std::max(0, im.LeftFloatBottom() - y);
-  const int32_t right = std::max(0, im.RightFloatBottom() - y);
-  switch (ClearCode) {
-    case ClearSide::Left:
-      return left;
-    case ClearSide::Right:
-      return right;
-    case ClearSide::Both:
-      return std::max(left, right);
-    case ClearSide::None:
-      break;
-  }
-  return 0;
-}
-
 void Block::ResolveOffsets(int32_t width, int autoCount) {
   OffsetTop = MargArray[P::Top];
   OffsetLeft = MargArray[P::Left];
@@ -389,15 +373,10 @@ void Block::PlaceHorizontally(IndentManager& im, int32_t x, int32_t width, int32
 int32_t Block::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                       int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
                       int32_t& position) {
+  if (IsDisplayNone()) return LayOutAsNothing(y, position, maxWidth);
   FirstPos = position;
   SectionY = y;
-  if (IsDisplayNone()) {
-    FlowHeight = PaintHeight = PosCount = 0;
-    PaintTop = PaintBottom = InnerBottom = y;
-    maxWidth = 0;
-    return 0;
-  }
-  ClearShift = IsAbsolute() ? 0 : ClearDistance(im, y);
+  ClearShift = IsAbsolute() ? 0 : im.ClearDistance(ClearCode, y);
   maxWidth = width;
   int autoCount = 0;
   ResolveMargins(width, availHeight, autoCount);
@@ -549,8 +528,12 @@ bool Block::PagedBreakCheck(const Rect& clip) {
   const int32_t pageHeight = clip.bottom - clip.top;
   if (PageBreakBefore && !doc.FirstOnPage) {
     if (yb + marginTop > pageTop) {
-      doc.PageCutY = std::min(doc.PageCutY, yb + marginTop);
-      doc.SkipRest = true;
+      // Only a cut on this page leaves something to skip; a block already below the page
+      // end must not hide what is drawn after it (absolute boxes on this page).
+      if (yb + marginTop < doc.PageCutY) {
+        doc.PageCutY = yb + marginTop;
+        doc.SkipRest = true;
+      }
       return true;
     }
   } else if (AvoidBreakInside && clip.top < yb - scroll && yb + PaintHeight > doc.PageCutY &&
@@ -568,7 +551,8 @@ int32_t Block::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t
   if (IsDisplayNone()) return 0;
   const int32_t below = SectionY + FlowHeight;
   SectionList& doc = *Document;
-  if (doc.SkipRest) {
+  // Absolute boxes are placed by their offsets, not by the flow a page cut skips.
+  if (doc.SkipRest && !IsAbsolute()) {
     doc.SkipRest = false;
     return below;
   }
