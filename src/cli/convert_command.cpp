@@ -138,6 +138,8 @@ void Configure(Folium& f, const ConvertCommand& command) {
   f.ScaleFactor = command.scale;
   f.CenterPage = command.center;
   f.EmbedFonts = command.embedFonts;
+  f.WithLinks = command.links;
+  f.WithOutlines = command.outline;
   f.Title = command.title;
   f.Author = command.author;
   f.Subject = command.subject;
@@ -163,6 +165,10 @@ std::optional<int> ParseConvertCommand(int argc, const char* const* argv, Conver
                "do not move each page's content 10 pixels right and down");
   app.add_flag("--no-embed-fonts", [&command](int64_t) { command.embedFonts = false; },
                "leave 8-bit fonts out of the file (smaller, but readers substitute them)");
+  app.add_flag("--no-links", [&command](int64_t) { command.links = false; },
+               "links are not clickable in the PDF");
+  app.add_flag("--no-outline", [&command](int64_t) { command.outline = false; },
+               "no bookmarks from the headings h1 to h6");
   app.add_option("--title", command.title, "document title")->option_text("TEXT");
   app.add_option("--author", command.author, "document author")->option_text("TEXT");
   app.add_option("--subject", command.subject, "document subject")->option_text("TEXT");

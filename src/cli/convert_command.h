@@ -18,6 +18,8 @@ struct ConvertCommand {
   float scale = Folium::kDefaultScaleFactor;
   bool center = true;
   bool embedFonts = true;
+  bool links = true;    // clickable links
+  bool outline = true;  // bookmarks from the headings
   std::string title;
   std::string author;
   std::string subject;

@@ -131,7 +131,7 @@ void Folium::ConvertWith(const std::function<void(PagedViewer&)>& load,
 
 void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
                          folium::PaperSize paperSize, folium::Orientation orientation) {
-  PdfDocument doc(false, 0, false);
+  PdfDocument doc(WithOutlines, 0, false);
   MetafileList pages;
   Fire(OnStartPrepare);
   try {
@@ -150,6 +150,7 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
     doc.SetPaperSize(static_cast<PdfPaperSize>(PaperSize));
     doc.SetLandscape(Orientation == foLandscape);
     viewer.SetDefBackground(kWhite);
+    viewer.SetPageMarks(PageMarkOptions{WithLinks, WithOutlines});
     doc.SetJpegQuality(JPEGCompression);
     doc.EmbedTrueTypeFonts = EmbedFonts;
     const int32_t height = MetafileSide(doc.PageHeight(), ScaleFactor);

@@ -75,6 +75,10 @@ class Folium {
   // Embeds subsets of the 8-bit TrueType fonts too (archival files embed every font
   // whatever this says).
   bool EmbedFonts = false;
+  // Links stay clickable: link annotations over the linked text and images.
+  bool WithLinks = true;
+  // The headings h1 to h6 become the PDF's outline (bookmarks), nested by level.
+  bool WithOutlines = false;
 
   // Pages of the last conversion that got past paging.
   int32_t PageCount() const { return pageCount_; }

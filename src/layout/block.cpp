@@ -69,6 +69,7 @@ Block::Block(SectionList& document, CellBasic* parent, Properties& props, bool c
   if (IsFlattened()) return;
   if (collapseMargins && ParentList) CollapseMargins(*ParentList);
   if (!props.IdKey.empty()) document.IDNames.Add(props.IdKey, this);
+  if (HeadingLevel() > 0) document.Headings.push_back(this);
 }
 
 Block::Block(SectionList& document, const Block& source)
@@ -95,6 +96,8 @@ Block::Block(SectionList& document, const Block& source)
       Title(source.Title),
       Depth(source.Depth),
       overflowHidden_(source.overflowHidden_) {
+  // Before the content, so that the copy's headings keep document order.
+  if (HeadingLevel() > 0) document.Headings.push_back(this);
   ContentList = std::make_unique<BlockCell>(&document, source.ContentList->OwnerTag, this);
   ContentList->CloneItemsFrom(*source.ContentList);
   if (IsAbsolute()) ContentList->PrivateIMgr = std::make_unique<IndentManager>();
@@ -105,6 +108,12 @@ Block::Block(SectionList& document, const Block& source)
 }
 
 Block::~Block() = default;
+
+int Block::HeadingLevel() const {
+  if (TagAndClass.size() < 3 || TagAndClass[0] != 'h' || TagAndClass[2] != '.') return 0;
+  const char digit = TagAndClass[1];
+  return digit >= '1' && digit <= '6' ? digit - '0' : 0;
+}
 
 std::unique_ptr<SectionBase> Block::CloneInto(SectionList& document) const {
   return std::unique_ptr<SectionBase>(new Block(document, *this));

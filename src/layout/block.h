@@ -78,6 +78,8 @@ class Block : public BlockBase {
   // Table blocks answer true: a default top margin after a floating table is dropped.
   virtual bool IsTableBox() const { return false; }
 
+  // 1 to 6 for the blocks of h1 to h6, else 0.
+  int HeadingLevel() const;
   bool IsAbsolute() const { return Position == folium::Position::Absolute; }
   bool IsRelative() const { return Position == folium::Position::Relative; }
   bool IsFloating() const { return Floating == acLeft || Floating == acRight; }

@@ -195,6 +195,7 @@ void CellBasic::CloneItemsFrom(const CellBasic& source) {
   auto* blockCell = dynamic_cast<BlockCell*>(this);
   for (const auto& s : source.Items) {
     std::unique_ptr<SectionBase> copy = s->CloneInto(*Document);
+    if (Document->CloneRecord) Document->CloneRecord->emplace(s.get(), copy.get());
     copy->ParentList = this;
     if (blockCell) copy->HostBlock = blockCell->OwnerBlock;
     Items.push_back(std::move(copy));

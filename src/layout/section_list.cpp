@@ -35,8 +35,26 @@ std::unique_ptr<SectionList> SectionList::CreateCopy() const {
   copy->BackgroundUrl = BackgroundUrl;
   copy->BackgroundPos = BackgroundPos;
   if (BackgroundPicture) copy->BackgroundPicture = BackgroundPicture->CloneFor(*copy);
+  std::unordered_map<const SectionBase*, SectionBase*> clones;
+  // Only names need the record; a document without any is copied without it.
+  if (IDNames.Count() > 0) copy->CloneRecord = &clones;
   copy->CloneItemsFrom(*this);
+  copy->CloneRecord = nullptr;
+  copy->TakeOverNames(IDNames, clones);
   return copy;
+}
+
+// Links into the document jump to the copy's positions, which paging lays out at its own
+// width. A name of an object that is no node (an image, a form control) is not carried.
+void SectionList::TakeOverNames(const IDNameList& names,
+                                const std::unordered_map<const SectionBase*, SectionBase*>& clones) {
+  names.ForEach([&](const std::string& name, IDObject* object) {
+    if (const auto* position = dynamic_cast<const ChPosObj*>(object)) {
+      IDNames.AddChPos(name, std::make_unique<ChPosObj>(this, position->SourcePos));
+    } else if (auto it = clones.find(dynamic_cast<const SectionBase*>(object)); it != clones.end()) {
+      IDNames.Add(name, it->second);
+    }
+  });
 }
 
 int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t blockHeight,
@@ -152,10 +170,9 @@ void SectionList::ClearOwnLists() {
   MissingImages.clear();
   TabOrder.clear();
   Forms.clear();
-  if (!IsCopy) {
-    IDNames.Clear();
-    YOrder.Clear();
-  }
+  IDNames.Clear();
+  Headings.clear();
+  if (!IsCopy) YOrder.Clear();
 }
 
 }  // namespace folium

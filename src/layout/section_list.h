@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/background_image.h"
@@ -38,6 +39,7 @@ class InlineList;
 class SelTextCollector;
 class StringBitmapList;
 class StyleList;
+class UrlTarget;
 
 // What a paging copy takes over from the document as a whole.
 struct DocumentSettings {
@@ -66,7 +68,8 @@ class SectionList : public Cell {
   ~SectionList() override;
 
   // A second document built from this one for paging: same settings, shared image cache
-  // and inline list, every section cloned; laid out afresh by its user.
+  // and inline list, every section cloned, the ids and anchor names pointing at the
+  // clones; laid out afresh by its user.
   std::unique_ptr<SectionList> CreateCopy() const;
 
   // --- passes ------------------------------------------------------------------------
@@ -127,6 +130,8 @@ class SectionList : public Cell {
   std::shared_ptr<StyleList> Styles;
   DrawList DrawImages;
   IDNameList IDNames;
+  // The h1 to h6 blocks, in document order.
+  std::vector<Block*> Headings;
   YOrderList YOrder;
   std::shared_ptr<StringBitmapList> ImageCache;
   std::vector<std::pair<std::string, FormControlObj*>> TabOrder;  // sorted by key, duplicates kept
@@ -135,6 +140,13 @@ class SectionList : public Cell {
   // Hover state (interactive use).
   FontObj* HoverLink = nullptr;
   IDObject* HoverObject = nullptr;
+
+  // While CreateCopy clones the tree: the clone of each node by its original.
+  std::unordered_map<const SectionBase*, SectionBase*>* CloneRecord = nullptr;
+
+  // Told, while drawing, where a link's text or inline images land on the drawing (screen
+  // coordinates): one area per link and line, for links that become clickable in print.
+  std::function<void(const Rect& area, const UrlTarget& link)> OnLinkDrawn;
 
   // Page state for paged drawing.
   int32_t PageCutY = 0;      // document Y where the page being drawn ends
@@ -166,6 +178,7 @@ class SectionList : public Cell {
 
  private:
   void ClearOwnLists();
+  void TakeOverNames(const IDNameList& names, const std::unordered_map<const SectionBase*, SectionBase*>& clones);
   void SetLinkHover(int32_t linkId, bool hover);
 };
 

@@ -35,6 +35,7 @@ TextDrawer::TextDrawer(Section& section, Canvas& canvas, const Rect& clip, Inden
     paged_ = doc_->Settings.PagedMode;
     selStart_ = doc_->Settings.SelStart - s_.FirstPos;
     selEnd_ = doc_->Settings.SelEnd - s_.FirstPos;
+    reportLinks_ = static_cast<bool>(doc_->OnLinkDrawn);
   }
 }
 
@@ -180,18 +181,45 @@ void TextDrawer::WalkLine(LineRec& line, const LineBox& box, bool measuring) {
       if (measuring) RecordEdges(line, chunk.start, x + (chunk.object ? chunk.object->SpaceLeft : 0), true);
       const int32_t next = DrawObject(chunk, box, x, measuring);
       if (measuring) RecordEdges(line, chunk.start + 1, next - (chunk.object ? chunk.object->SpaceRight : 0), false);
+      // Floating objects take no room in the line; they are drawn with the deferred images.
+      if (!measuring && chunk.object && next > x) {
+        NoteDrawn(chunk.run, x + chunk.object->SpaceLeft, next - chunk.object->SpaceRight, box);
+      }
       x = next;
       continue;
     }
     for (int32_t p = chunk.start; p < chunk.start + chunk.count;) {
       const int32_t q = NextCut(p, chunk.start + chunk.count);
       if (measuring) RecordEdges(line, p, x, true);
+      const int32_t from = x;
       if (chunk.run != nullptr) x = DrawText(line, box, *chunk.run, p, q, x, measuring);
       if (measuring) RecordEdges(line, q, x, false);
+      if (!measuring && x > from) NoteDrawn(chunk.run, from, x, box);
       p = q;
     }
   }
+  if (!measuring) ReportLink();
   if (justified) canvas_.SetTextJustification(0, 0);
+}
+
+void TextDrawer::NoteDrawn(const FontObj* run, int32_t left, int32_t right, const LineBox& box) {
+  if (!reportLinks_) return;
+  const bool link = run != nullptr && run->Url.IsLink();
+  if (linkRun_ != nullptr && link && run->Url.LinkID == linkRun_->Url.LinkID) {
+    linkArea_.left = std::min(linkArea_.left, left);
+    linkArea_.right = std::max(linkArea_.right, right);
+    return;
+  }
+  ReportLink();
+  if (!link) return;
+  linkRun_ = run;
+  linkArea_ = Rect{left, box.textTop - scrollY_, right, box.bottom - scrollY_};
+}
+
+void TextDrawer::ReportLink() {
+  if (linkRun_ == nullptr) return;
+  doc_->OnLinkDrawn(linkArea_, linkRun_->Url);
+  linkRun_ = nullptr;
 }
 
 void TextDrawer::RecordEdges(LineRec& line, int32_t pos, int32_t x, bool atStart) {

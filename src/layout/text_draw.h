@@ -13,6 +13,7 @@
 namespace folium {
 
 class Canvas;
+class FontObj;
 class IndentManager;
 class Section;
 class SectionList;
@@ -52,6 +53,10 @@ class TextDrawer {
   int32_t DrawObject(const TextChunk& chunk, const LineBox& box, int32_t x, bool measuring);
   int32_t ControlTop(const FloatingObj& control, const LineBox& box) const;
   void SetTextColors(const FontObj& run, bool selected);
+  // Gathers the drawn pieces of a line that belong to one link into one area for the
+  // document's OnLinkDrawn; anything else drawn in between ends the area.
+  void NoteDrawn(const FontObj* run, int32_t left, int32_t right, const LineBox& box);
+  void ReportLink();
   void RecordEdges(LineRec& line, int32_t pos, int32_t x, bool atStart);
 
   Section& s_;
@@ -65,6 +70,9 @@ class TextDrawer {
   bool paged_ = false;
   int32_t selStart_ = 0;  // the selection, relative to the section
   int32_t selEnd_ = 0;
+  bool reportLinks_ = false;
+  const FontObj* linkRun_ = nullptr;  // the link whose area is being gathered
+  Rect linkArea_;
   std::vector<int32_t> cuts_;
   std::vector<int32_t> advances_;
   std::u16string scratch_;

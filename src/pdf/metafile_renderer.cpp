@@ -902,6 +902,19 @@ void PdfEnum::DrawDecoration(float size, float below, Point reference, const Tex
 
 // --- comments ------------------------------------------------------------------------------
 
+// A link's area in points, cut to the page: readers treat an annotation that reaches past
+// the page edge differently, so none does; one wholly outside the page is nothing.
+std::optional<PdfRect> PdfEnum::LinkArea(const Rect& logical) const {
+  const Rect rect = logical.Normalized();
+  PdfRect area;
+  area.Left = std::max(canvas_.DeviceX(static_cast<float>(rect.left)), 0.0f);
+  area.Right = std::min(canvas_.DeviceX(static_cast<float>(rect.right)), static_cast<float>(doc_.PageWidth()));
+  area.Bottom = std::max(canvas_.DeviceY(static_cast<float>(rect.bottom)), 0.0f);
+  area.Top = std::min(canvas_.DeviceY(static_cast<float>(rect.top)), canvas_.PageHeight());
+  if (area.Right <= area.Left || area.Top <= area.Bottom) return std::nullopt;
+  return area;
+}
+
 bool PdfEnum::OnComment(const CommentView& record) {
   const std::optional<PageComment> comment = ReadPageComment(record.data());
   if (!comment) return true;
@@ -914,16 +927,12 @@ bool PdfEnum::OnComment(const CommentView& record) {
       case PageCommentKind::NamedDestination:
         doc_.AddNamedDestination(comment->text, y);
         break;
-      case PageCommentKind::Link: {
-        const Rect rect = comment->area.Normalized();
-        PdfRect area;
-        area.Left = canvas_.DeviceX(static_cast<float>(rect.left));
-        area.Bottom = canvas_.DeviceY(static_cast<float>(rect.bottom));
-        area.Right = canvas_.DeviceX(static_cast<float>(rect.right));
-        area.Top = canvas_.DeviceY(static_cast<float>(rect.top));
-        doc_.AddLink(area, comment->text);
+      case PageCommentKind::Link:
+        if (const std::optional<PdfRect> area = LinkArea(comment->area)) doc_.AddLink(*area, comment->text);
         break;
-      }
+      case PageCommentKind::UriLink:
+        if (const std::optional<PdfRect> area = LinkArea(comment->area)) doc_.AddUriLink(*area, comment->text);
+        break;
     }
   } catch (const std::exception&) {
     // A bookmark the document refuses (a duplicate name, say) is left out; the page

@@ -209,6 +209,7 @@ class PdfEnum {
 
   // --- comments: outline entries, destinations, links ---
   bool OnComment(const CommentView& record);
+  std::optional<PdfRect> LinkArea(const Rect& logical) const;
 
   PdfCanvas& canvas_;
   PdfDocument& doc_;

@@ -886,6 +886,39 @@ TEST(PdfEnum, CommentsAddLinksAndDestinations) {
   EXPECT_EQ(doc.PendingLinkCount(), 1);
 }
 
+TEST(PdfEnum, UriLinksOpenTheirUriAndStayOnThePage) {
+  struct Case {
+    Rect area;
+    const char* rect;  // nullptr: no annotation
+  };
+  const Case cases[] = {
+      {{10, 20, 110, 40}, "[7.5 812 82.5 827 ]"},
+      {{-50, 20, 110, 40}, "[0 812 82.5 827 ]"},      // cut at the left edge
+      {{700, 20, 900, 40}, "[525 812 595 827 ]"},     // cut at the right edge
+      {{10, 1100, 110, 1200}, "[7.5 0 82.5 17 ]"},     // cut at the bottom
+      {{900, 20, 1000, 40}, nullptr},                 // wholly right of the page
+      {{10, -100, 110, -10}, nullptr},                // wholly above it
+  };
+  for (const Case& c : cases) {
+    PdfDocument doc(false, 1252);
+    doc.AddPage();
+    EmfBuilder b;
+    b.Comment(UriLinkComment(c.area, "https://example.org/a%20b?c=(d)"));
+    doc.Canvas().DrawMetafile(b.Finish());
+    PdfArray* annots = doc.Pages()[0]->PdfArrayOf("Annots");
+    if (!c.rect) {
+      EXPECT_EQ(annots, nullptr) << c.area.left << "," << c.area.top;
+      continue;
+    }
+    ASSERT_NE(annots, nullptr);
+    ASSERT_EQ(annots->ItemCount(), 1);
+    auto* link = dynamic_cast<PdfDictionary*>(annots->ItemAt(0));
+    EXPECT_EQ(test::ValueText(*link->ValueOf("Rect")), c.rect);
+    EXPECT_EQ(test::ValueText(*link->ValueOf("Subtype")), "/Link");
+    EXPECT_EQ(test::ValueText(*link->ValueOf("A")), "<<\n/S /URI\n/URI (https://example.org/a%20b?c=\\(d\\))\n>>");
+  }
+}
+
 TEST(PdfEnum, OutlineCommentsNeedAnOutlineTree) {
   for (const bool withOutlines : {false, true}) {
     PdfDocument doc(withOutlines, 1252);

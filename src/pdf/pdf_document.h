@@ -159,6 +159,8 @@ class PdfDocument {
   // A link (with an invisible border) to the named destination; one not known yet waits
   // for it.
   PdfDictionary* AddLink(const PdfRect& rect, std::string_view name);
+  // A link (with an invisible border) that opens the URI, written as given.
+  PdfDictionary* AddUriLink(const PdfRect& rect, std::string_view uri);
   // Nothing without an outline tree. Raises "TPdfDocument.Document is null" without a page.
   PdfOutlineEntry* AddOutlineEntry(std::string_view title, int32_t level, float y);
   std::unique_ptr<PdfArray> DestinationArray(const PdfDestination& destination) const;

@@ -162,10 +162,28 @@ PdfDictionary* PdfDocument::AddAnnotation(PdfAnnotationSubType kind, const PdfRe
   return annot;
 }
 
-PdfDictionary* PdfDocument::AddLink(const PdfRect& rect, std::string_view name) {
-  PdfDictionary* annot = AddAnnotation(asLink, rect);
+namespace {
+
+PdfDictionary* AddBorderlessLink(PdfDocument& doc, const PdfRect& rect) {
+  PdfDictionary* annot = doc.AddAnnotation(asLink, rect);
   // Without it readers draw the default one-point black box around every link.
-  annot->PutItem("Border", PdfArray::FromIntegers({0, 0, 0}, xref_.get()));
+  annot->PutItem("Border", PdfArray::FromIntegers({0, 0, 0}, &doc.Xref()));
+  return annot;
+}
+
+}  // namespace
+
+PdfDictionary* PdfDocument::AddUriLink(const PdfRect& rect, std::string_view uri) {
+  PdfDictionary* annot = AddBorderlessLink(*this, rect);
+  auto action = std::make_unique<PdfDictionary>(xref_.get());
+  action->AddName("S", "URI");
+  action->PutItem("URI", std::make_unique<PdfText>(std::string(uri)));
+  annot->PutItem("A", std::move(action));
+  return annot;
+}
+
+PdfDictionary* PdfDocument::AddLink(const PdfRect& rect, std::string_view name) {
+  PdfDictionary* annot = AddBorderlessLink(*this, rect);
   if (const int i = destinationNames_.Find(name); i >= 0) {
     annot->PutItem("Dest", DestinationArray(*static_cast<PdfDestination*>(destinationNames_.Object(i))));
   } else {

@@ -20,6 +20,22 @@ std::string_view TextFrom(std::span<const uint8_t> data, size_t at) {
   return {reinterpret_cast<const char*>(data.data()) + at, data.size() - at};
 }
 
+std::vector<uint8_t> AreaComment(PageCommentKind kind, const Rect& area, std::string_view text) {
+  std::vector<uint8_t> data = Start(kind);
+  EmfWriter(data).RectL(area);
+  Append(data, text);
+  return data;
+}
+
+std::optional<PageComment> ReadAreaComment(PageCommentKind kind, std::span<const uint8_t> data) {
+  if (data.size() <= kLinkTarget) return std::nullopt;
+  PageComment c;
+  c.kind = kind;
+  c.area = EmfBytes(data).RectL(kLinkArea);
+  c.text = TextFrom(data, kLinkTarget);
+  return c;
+}
+
 }  // namespace
 
 std::vector<uint8_t> OutlineEntryComment(uint8_t level, std::string_view utf8Title) {
@@ -36,10 +52,11 @@ std::vector<uint8_t> NamedDestinationComment(std::string_view name) {
 }
 
 std::vector<uint8_t> LinkComment(const Rect& area, std::string_view target) {
-  std::vector<uint8_t> data = Start(PageCommentKind::Link);
-  EmfWriter(data).RectL(area);
-  Append(data, target);
-  return data;
+  return AreaComment(PageCommentKind::Link, area, target);
+}
+
+std::vector<uint8_t> UriLinkComment(const Rect& area, std::string_view uri) {
+  return AreaComment(PageCommentKind::UriLink, area, uri);
 }
 
 std::optional<PageComment> ReadPageComment(std::span<const uint8_t> data) {
@@ -57,11 +74,9 @@ std::optional<PageComment> ReadPageComment(std::span<const uint8_t> data) {
       c.text = TextFrom(data, kName);
       return c;
     case static_cast<uint8_t>(PageCommentKind::Link):
-      if (data.size() <= kLinkTarget) return std::nullopt;
-      c.kind = PageCommentKind::Link;
-      c.area = EmfBytes(data).RectL(kLinkArea);
-      c.text = TextFrom(data, kLinkTarget);
-      return c;
+      return ReadAreaComment(PageCommentKind::Link, data);
+    case static_cast<uint8_t>(PageCommentKind::UriLink):
+      return ReadAreaComment(PageCommentKind::UriLink, data);
     default:
       return std::nullopt;
   }

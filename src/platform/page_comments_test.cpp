@@ -35,6 +35,13 @@ TEST(PageComments, ReadBackWhatWasWritten) {
   EXPECT_EQ(l->kind, PageCommentKind::Link);
   EXPECT_EQ(l->area, (Rect{10, 20, -30, 40}));
   EXPECT_EQ(l->text, "part-2");
+
+  const auto uri = UriLinkComment({1, 2, 3, 4}, "https://example.org/a?b=c");
+  const std::optional<PageComment> u = ReadPageComment(uri);
+  ASSERT_TRUE(u.has_value());
+  EXPECT_EQ(u->kind, PageCommentKind::UriLink);
+  EXPECT_EQ(u->area, (Rect{1, 2, 3, 4}));
+  EXPECT_EQ(u->text, "https://example.org/a?b=c");
 }
 
 TEST(PageComments, TooShortOrUnknownCommentsReadAsNothing) {
@@ -43,7 +50,8 @@ TEST(PageComments, TooShortOrUnknownCommentsReadAsNothing) {
       {1},                                 // a destination without a name
       {0, 1},                              // an outline entry without a title
       {2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0},   // a link cut inside its rectangle
-      {3, 'x', 'y'},                       // a kind this system does not write
+      {3, 'x', 'y'},                       // a URI link cut inside its rectangle
+      {4, 'x', 'y'},                       // a kind this system does not write
   };
   for (const auto& data : nothing) EXPECT_FALSE(ReadPageComment(data).has_value()) << data.size();
   // A link needs its rectangle and at least one byte of target.

@@ -289,6 +289,7 @@ std::optional<MetafileList> DocumentViewer::PaginateToMetafiles(int32_t width, i
   options.width = width;
   options.height = height;
   options.afterPage = [] { ProcessMessages(); };
+  options.marks = pageMarks_;
   return CutIntoPages(*copy, options);
 }
 

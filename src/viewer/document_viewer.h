@@ -120,6 +120,7 @@ class DocumentViewer : public PagedViewer {
 
   // --- paging ---
   std::optional<MetafileList> PaginateToMetafiles(int32_t width, int32_t height) override;
+  void SetPageMarks(PageMarkOptions options) override { pageMarks_ = options; }
 
   // --- state ---
   bool Processing() const { return processing_; }
@@ -168,6 +169,7 @@ class DocumentViewer : public PagedViewer {
   DocumentViewerOptions htOptions_ =
       OptionBit(voPrintTableBackground) | OptionBit(voPrintMonochromeBlack);
   bool processing_ = false;
+  PageMarkOptions pageMarks_;
   bool loading_ = false;
   std::string currentFile_;
   ViewerFileType fileType_ = fkHtml;

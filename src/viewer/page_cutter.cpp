@@ -4,6 +4,7 @@
 #include "layout/table_part_rec.h"
 #include "platform/canvas.h"
 #include "platform/metafile.h"
+#include "viewer/page_marks.h"
 
 namespace folium {
 namespace {
@@ -13,7 +14,11 @@ constexpr ColorRef kWhite = 0xFFFFFF;
 class PageCutter {
  public:
   PageCutter(SectionList& copy, const PageCutterOptions& options)
-      : copy_(copy), width_(options.width), height_(options.height), afterPage_(options.afterPage) {}
+      : copy_(copy),
+        width_(options.width),
+        height_(options.height),
+        afterPage_(options.afterPage),
+        marks_(copy, options.marks, Size{options.width, options.height}) {}
 
   MetafileList Run() {
     copy_.TablePart = nullptr;
@@ -29,10 +34,16 @@ class PageCutter {
       {
         MetafileCanvas canvas(page);
         // Laid out once, on the first page's canvas: text is measured there.
-        if (nextTop == 0) docHeight = copy_.LayOut(canvas, 0, width_, height_, 0, widest, position);
+        if (nextTop == 0) {
+          docHeight = copy_.LayOut(canvas, 0, width_, height_, 0, widest, position);
+          marks_.CollectPositions();
+        }
         SetScrollY(nextTop);
         FillPageBackground(canvas, 0, height_);
         DrawParts(canvas);
+        const int32_t cut = copy_.PageCutY;
+        const bool last = cut >= docHeight || nextTop >= cut;
+        marks_.WritePage(canvas, nextTop, last ? std::nullopt : std::optional<int32_t>(cut));
       }
       nextTop = copy_.PageCutY;
       if (afterPage_) afterPage_();
@@ -78,6 +89,7 @@ class PageCutter {
       copy_.Draw(canvas, pageRect, width_, 0, 0, 0, 0);
     }
     const int32_t cut = copy_.PageCutY - ScrollY();
+    marks_.KeepLinksInside(Rect{0, 0, width_, cut});
     page.SelectClipRect(Rect{0, 0, width_ + 1, cut});
     scratch.DrawOnto(page, 0, 0);
     page.SelectNoClip();
@@ -90,6 +102,7 @@ class PageCutter {
     const Rect band{0, 0, width_, part.BandHeight};
     page.SelectClipRect(Rect{0, 0, width_ + 1, part.BandHeight});
     copy_.Draw(page, band, width_, 0, 0, 0, 0);
+    marks_.KeepLinksInside(band);
   }
 
   void DrawBodyPart(Canvas& page, TablePartRec& part) {
@@ -98,10 +111,12 @@ class PageCutter {
     // Lets the layout settle the cut line: drawn off the page on a context that records
     // nothing.
     copy_.Draw(measure_, band, width_, 3 * width_, 0, 0, 0);
+    marks_.KeepLinksInside(Rect{});  // nothing of the measuring draw is on the page
     part.State = ptBodyDrawing;
     band.bottom = copy_.PageCutY - ScrollY() + 1;
     page.SelectClipRect(Rect{0, band.top, width_ + 1, band.bottom});
     copy_.Draw(page, band, width_, 0, 0, 0, 0);
+    marks_.KeepLinksInside(band);
     if (!copy_.TablePart || copy_.TablePart->State != ptNone) {
       FillPageBackground(page, copy_.PageCutY - ScrollY(), height_ + 1);
     }
@@ -116,6 +131,7 @@ class PageCutter {
     page.SelectClipRect(Rect{0, band.top, width_ + 1, band.bottom});
     SetScrollY(part.ResumeY - band.top);
     copy_.Draw(page, band, width_, 0, 0, 0, 0);
+    marks_.KeepLinksInside(band);
     copy_.PageCutY = cutY;
   }
 
@@ -130,6 +146,7 @@ class PageCutter {
   int32_t height_;
   const std::function<void()>& afterPage_;
   Canvas measure_;
+  PageMarks marks_;
 };
 
 }  // namespace

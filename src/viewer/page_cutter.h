@@ -24,6 +24,8 @@ struct PageCutterOptions {
   int32_t height = 0;
   // Called after each finished page (the host hook lets pending window messages run).
   std::function<void()> afterPage;
+  // Link areas, destinations and outline entries written into the pages.
+  PageMarkOptions marks;
 };
 
 // Pages of width x height units from `copy`, which must be a paging copy (PagedMode is

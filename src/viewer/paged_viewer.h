@@ -16,6 +16,12 @@ namespace folium {
 // Page metafiles in page order; the holder owns them.
 using MetafileList = std::vector<Metafile>;
 
+// What the pages carry for the PDF besides their drawing (page_marks.h).
+struct PageMarkOptions {
+  bool links = false;    // link areas, and the destinations internal links need
+  bool outline = false;  // an outline entry per h1 to h6 heading
+};
+
 class PagedViewer {
  public:
   virtual ~PagedViewer();
@@ -26,6 +32,9 @@ class PagedViewer {
   // references resolve against the folder of `baseFileName`, which need not exist.
   virtual void LoadHtmlText(std::string source, const std::string& baseFileName) = 0;
   virtual void SetDefBackground(ColorRef color) = 0;
+  // What later pagings record besides the drawing; a viewer that records nothing may
+  // ignore it.
+  virtual void SetPageMarks(PageMarkOptions options) { (void)options; }
   // Pages of width x height logical units; nothing when there is nothing to page.
   virtual std::optional<MetafileList> PaginateToMetafiles(int32_t width, int32_t height) = 0;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "converter/test_files.h"
+#include "end_to_end/end_to_end_support.h"
 #include "pdf/pdf_test_tools.h"
 
 namespace folium {
@@ -21,21 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-fs::path Tmp() {
-  fs::path p = fs::path(FOLIUM_TEST_TMP);
-  fs::create_directories(p);
-  return p;
-}
+using test::ExpectCleanPdf;
+using test::Tmp;
 
 fs::path Fixture(const std::string& name) { return fs::path(FOLIUM_FIXTURES) / name; }
 
 using test::ReadFile;
 using test::WriteFile;
 
-test::ToolResult Folium(std::vector<std::string> args) {
-  args.insert(args.begin(), FOLIUM_COMMAND);
-  return test::RunTool(args);
-}
+test::ToolResult Folium(std::vector<std::string> args) { return test::RunFolium(std::move(args)); }
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
@@ -53,14 +48,6 @@ int PageCount(const fs::path& pdf) {
 std::vector<std::string> PageWords(const fs::path& pdf, int page) {
   const std::string n = std::to_string(page);
   return Words(test::RunTool({"pdftotext", "-f", n, "-l", n, pdf.string(), "-"}, true).output);
-}
-
-// qpdf finds neither errors nor warnings.
-void ExpectCleanPdf(const fs::path& pdf) {
-  const test::ToolResult check = test::RunTool({"qpdf", "--check", pdf.string()});
-  EXPECT_EQ(check.exitCode, 0) << check.output;
-  EXPECT_THAT(check.output, HasSubstr("No syntax or stream encoding errors found"));
-  EXPECT_THAT(check.output, ::testing::Not(HasSubstr("WARNING")));
 }
 
 class FoliumCommand : public ::testing::Test {
