@@ -57,13 +57,17 @@ void BM_ConvertWithLinksAndOutline(benchmark::State& state) { Convert(state, tru
 void BM_ConvertWithoutLinksOrOutline(benchmark::State& state) { Convert(state, false); }
 
 BENCHMARK(BM_ConvertWithLinksAndOutline)
-    ->RangeMultiplier(2)
-    ->Range(125, 1000)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_ConvertWithoutLinksOrOutline)
-    ->RangeMultiplier(2)
-    ->Range(125, 1000)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
