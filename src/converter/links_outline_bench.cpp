@@ -56,19 +56,11 @@ void Convert(benchmark::State& state, bool marks) {
 void BM_ConvertWithLinksAndOutline(benchmark::State& state) { Convert(state, true); }
 void BM_ConvertWithoutLinksOrOutline(benchmark::State& state) { Convert(state, false); }
 
-BENCHMARK(BM_ConvertWithLinksAndOutline)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_ConvertWithoutLinksOrOutline)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+void DocumentSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
+BENCHMARK(BM_ConvertWithLinksAndOutline)->Apply(DocumentSizes);
+BENCHMARK(BM_ConvertWithoutLinksOrOutline)->Apply(DocumentSizes);
 
 }  // namespace
