@@ -86,12 +86,12 @@ std::string_view AttributeList::TitleText() const {
   return a ? std::string_view(a->AttrText) : std::string_view();
 }
 
-const Properties* AttributeList::StyleProperties() {
+std::shared_ptr<const Properties> AttributeList::StyleProperties() const {
   const Attribute* a = FindAttr(SymStyle);
   if (!a) return nullptr;
-  style_ = std::make_unique<Properties>();
-  ParseStyleAttribute(a->AttrText, *style_);
-  return style_.get();
+  auto style = std::make_shared<Properties>();
+  ParseStyleAttribute(a->AttrText, *style);
+  return style;
 }
 
 }  // namespace folium

@@ -50,15 +50,15 @@ class AttributeList {
   const std::string& IdSelector();
   std::string_view TitleText() const;
   // The declarations of the style attribute as a property set, or null when the tag has
-  // none. The list owns the set; the next call replaces it.
-  const Properties* StyleProperties();
+  // none. Each call parses anew; an element's property set shares the result, so it
+  // outlives the tag.
+  std::shared_ptr<const Properties> StyleProperties() const;
 
  private:
   std::vector<Attribute> items_;
   size_t count_ = 0;
   std::string id_;
   bool idCached_ = false;
-  std::unique_ptr<Properties> style_;
 };
 
 }  // namespace folium

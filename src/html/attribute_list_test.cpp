@@ -40,7 +40,7 @@ TEST_F(AttributeListTest, IdTitleAndLines) {
 
 TEST_F(AttributeListTest, StyleAttributeBecomesAPropertySet) {
   AttributeList& attrs = Read("<p style='COLOR: Red; Font-Weight: Bold'>");
-  const Properties* props = attrs.StyleProperties();
+  const std::shared_ptr<const Properties> props = attrs.StyleProperties();
   ASSERT_NE(props, nullptr);
   EXPECT_EQ((*props)[PropIndex::Color], PropValue(Rgb(255, 0, 0)));
   EXPECT_EQ((*props)[PropIndex::FontWeight], PropValue("bold"));

@@ -105,6 +105,7 @@ void HtmlReader::Begin(std::string source, PropStack* stack, bool plainText) {
   commentLeftOpen_ = false;
   RawMode = plainText;
   byteOrderMark_ = prepared.byteOrderMark;
+  detectedUtf8_ = prepared.utf8;
   converted_ = prepared.shiftJis;
   sym_ = SymEof;
   headingLevel_ = 0;
@@ -114,7 +115,7 @@ void HtmlReader::Begin(std::string source, PropStack* stack, bool plainText) {
   attributes_.Clear();
   stack_ = stack;
   codePage_ = DefaultCodePage;
-  if (byteOrderMark_) {
+  if (byteOrderMark_ || detectedUtf8_) {
     if (stack_ && stack_->Count() > 0) {
       (*stack_)[0].SetUtf8();
     } else {
@@ -463,6 +464,43 @@ void HtmlReader::ReadText() {
   FlushCollector(codePage);
 }
 
+void HtmlReader::ReadPreformattedText() {
+  token_.Clear();
+  collector_.Clear();
+  const int codePage = CodePage();
+  while (Byte(curChar_) > 8 && curChar_ != kCr && curChar_ != '<') {
+    if (curChar_ == '&') {
+      ReadEntity(codePage);
+      continue;
+    }
+    collector_.Add(curChar_, sourcePos_);
+    NextCh();
+  }
+  FlushCollector(codePage);
+}
+
+HtmlReader::Mark HtmlReader::SaveMark() const {
+  Mark m;
+  m.mainPos = mainPos_;
+  m.sourcePos = sourcePos_;
+  m.curChar = curChar_;
+  m.lineEnd = lineEnd_;
+  m.includeDepth = includes_.size();
+  m.includePos = includes_.empty() ? 0 : includes_.back().pos;
+  return m;
+}
+
+void HtmlReader::RestoreMark(const Mark& mark) {
+  mainPos_ = std::min(mark.mainPos, main_.size());
+  sourcePos_ = mark.sourcePos;
+  lineEnd_ = mark.lineEnd;
+  SetCurChar(mark.curChar);
+  if (includes_.size() > mark.includeDepth) includes_.resize(mark.includeDepth);
+  if (!includes_.empty() && includes_.size() == mark.includeDepth) {
+    includes_.back().pos = std::min(mark.includePos, includes_.back().text.size());
+  }
+}
+
 void HtmlReader::AddNumericReference(uint32_t codePoint, int32_t position, int codePage) {
   if (codePoint == 9) {
     collector_.Add(' ', position);
@@ -728,17 +766,22 @@ std::optional<uint8_t> HtmlReader::CharsetFromText(std::string_view text) {
   return kShiftJisCharset;
 }
 
-bool HtmlReader::ApplyMetaCharset(std::string_view httpEquiv, std::string_view content) {
-  if (byteOrderMark_ || !ascii::EqualsIgnoreCase(httpEquiv, "content-type")) return false;
-  if (const std::optional<uint8_t> charset = CharsetFromText(content)) {
+bool HtmlReader::ApplyCharsetText(std::string_view text) {
+  if (byteOrderMark_) return false;
+  if (const std::optional<uint8_t> charset = CharsetFromText(text)) {
     SetCodePage(CodePageForCharset(*charset).value_or(codePage_), charset);
     return true;
   }
-  if (ascii::FindIgnoreCase(content, "utf-8") != std::string_view::npos) {
+  if (ascii::FindIgnoreCase(text, "utf-8") != std::string_view::npos) {
     SetCodePage(kCodePageUtf8, std::nullopt);
     return true;
   }
   return false;
+}
+
+bool HtmlReader::ApplyMetaCharset(std::string_view httpEquiv, std::string_view content, std::string_view charset) {
+  if (!charset.empty() && ApplyCharsetText(charset)) return true;
+  return ascii::EqualsIgnoreCase(httpEquiv, "content-type") && ApplyCharsetText(content);
 }
 
 void HtmlReader::SetCodePage(int codePage, std::optional<uint8_t> charset) {

@@ -118,6 +118,24 @@ class HtmlReader {
   // At an ampersand: the character reference as 8-bit text in `codePage`, for attribute
   // values and raw text. What does not resolve comes back as written.
   std::string ReadEntityNarrow(int codePage);
+  // Preformatted text: from the current character up to a control character, a line
+  // end, a less-than sign or the end, with every space kept and character references
+  // decoded, into Token() (cleared first).
+  void ReadPreformattedText();
+
+  // Where the reader stands, to go back there after reading ahead.
+  struct Mark {
+    size_t mainPos = 0;
+    int32_t sourcePos = -1;
+    char curChar = 0;
+    int lineEnd = 0;
+    size_t includeDepth = 0;
+    size_t includePos = 0;
+  };
+  Mark SaveMark() const;
+  // Goes back to a mark taken in the same document. Included text that was finished in
+  // between is not read again.
+  void RestoreMark(const Mark& mark);
 
   // --- raw contents ------------------------------------------------------------------
 
@@ -135,10 +153,14 @@ class HtmlReader {
   // The character set a meta or font tag names in `text`, if any. A document declared as
   // EUC-JP is converted to Shift_JIS (once) and reads as character set 128.
   std::optional<uint8_t> CharsetFromText(std::string_view text);
-  // A meta tag: when http-equiv is "content-type" and the document had no byte-order
-  // mark, the character set named in `content` (or UTF-8) becomes the current one.
-  // Returns whether the code page may have changed.
-  bool ApplyMetaCharset(std::string_view httpEquiv, std::string_view content);
+  // A character set named in `text` (a known name, else UTF-8 when the text says
+  // "utf-8") becomes that of the top set of the stack, unless the document began with a
+  // byte-order mark, which wins over every declaration. Meta and font tags both go
+  // through here. Returns whether the code page may have changed.
+  bool ApplyCharsetText(std::string_view text);
+  // A meta tag: its charset attribute, or the content of an http-equiv "content-type"
+  // (any case), declares the character set as ApplyCharsetText does.
+  bool ApplyMetaCharset(std::string_view httpEquiv, std::string_view content, std::string_view charset = {});
   // The code page text is decoded with now.
   int CodePage() const;
 
@@ -164,6 +186,9 @@ class HtmlReader {
   const AttributeList& Attributes() const { return attributes_; }
 
   bool ByteOrderMark() const { return byteOrderMark_; }
+  // The document declared no other character set and its bytes are UTF-8 with at least
+  // one multi-byte character, so it is read as UTF-8 from the start.
+  bool DetectedUtf8() const { return detectedUtf8_; }
   bool ConvertedToShiftJis() const { return converted_; }
   // The source ended inside a comment, declaration or include directive: the document
   // ends where that began.
@@ -207,6 +232,7 @@ class HtmlReader {
   bool commentLeftOpen_ = false;
   bool converted_ = false;
   bool byteOrderMark_ = false;
+  bool detectedUtf8_ = false;
 
   Symbol sym_ = SymEof;
   int headingLevel_ = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "vocabulary/ascii_case.h"
+#include "vocabulary/charsets.h"
+
 namespace folium {
 namespace {
 
@@ -16,7 +19,97 @@ void JisPairToShiftJis(uint8_t j1, uint8_t j2, char& s1, char& s2) {
   }
 }
 
+constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// Bytes of the UTF-8 sequence at `i`, or 0 when none starts there.
+size_t Utf8SequenceLength(std::string_view t, size_t i) {
+  auto at = [&](size_t k) { return static_cast<uint8_t>(t[k]); };
+  const uint8_t b = at(i);
+  if (b < 0x80) return 1;
+  size_t n;
+  uint8_t lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + n > t.size() || at(i + 1) < lo || at(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k) {
+    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+  }
+  return n;
+}
+
+// Reads the attributes of a tag from `i` (just after its name) to its closing
+// greater-than sign, handing each name and value to `take`.
+template <typename Take>
+void ScanAttributes(std::string_view t, size_t i, Take take) {
+  const size_t n = t.size();
+  for (;;) {
+    while (i < n && (IsBlank(t[i]) || t[i] == '/')) ++i;
+    if (i >= n || t[i] == '>') return;
+    const size_t nameStart = i;
+    while (i < n && !IsBlank(t[i]) && t[i] != '=' && t[i] != '>' && t[i] != '/') ++i;
+    const std::string_view name = t.substr(nameStart, i - nameStart);
+    while (i < n && IsBlank(t[i])) ++i;
+    std::string_view value;
+    if (i < n && t[i] == '=') {
+      ++i;
+      while (i < n && IsBlank(t[i])) ++i;
+      if (i < n && (t[i] == '"' || t[i] == '\'')) {
+        const size_t close = t.find(t[i], i + 1);
+        const size_t end = close == std::string_view::npos ? n : close;
+        value = t.substr(i + 1, end - i - 1);
+        i = end == n ? n : end + 1;
+      } else {
+        const size_t valueStart = i;
+        while (i < n && !IsBlank(t[i]) && t[i] != '>') ++i;
+        value = t.substr(valueStart, i - valueStart);
+      }
+    }
+    take(name, value);
+  }
+}
+
 }  // namespace
+
+bool IsMultiByteUtf8(std::string_view text) {
+  bool multiByte = false;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) return false;
+    multiByte |= n > 1;
+    i += n;
+  }
+  return multiByte;
+}
+
+bool DeclaresOtherCharset(std::string_view text) {
+  constexpr std::string_view kMeta = "<meta";
+  for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+    if (!ascii::StartsWithIgnoreCase(text.substr(i), kMeta)) continue;
+    const size_t after = i + kMeta.size();
+    if (after < text.size() && !IsBlank(text[after]) && text[after] != '/' && text[after] != '>') continue;
+    bool contentType = false;
+    bool declared = false;
+    std::string_view content;
+    ScanAttributes(text, after, [&](std::string_view name, std::string_view value) {
+      if (ascii::EqualsIgnoreCase(name, "charset")) declared |= FindCharsetName(value).has_value();
+      if (ascii::EqualsIgnoreCase(name, "http-equiv")) contentType = ascii::EqualsIgnoreCase(value, "content-type");
+      if (ascii::EqualsIgnoreCase(name, "content")) content = value;
+    });
+    if (declared || (contentType && FindCharsetName(content))) return true;
+  }
+  return false;
+}
 
 PreparedSource PrepareSource(std::string& text) {
   PreparedSource result;
@@ -35,6 +128,8 @@ PreparedSource PrepareSource(std::string& text) {
   } else if (HasJisEscapes(text)) {
     JisToShiftJis(text);
     result.shiftJis = true;
+  } else {
+    result.utf8 = IsMultiByteUtf8(text) && !DeclaresOtherCharset(text);
   }
   return result;
 }

@@ -16,12 +16,26 @@ struct PreparedSource {
   size_t start = 0;            // where reading begins: 3 after a byte-order mark, else 0
   bool byteOrderMark = false;  // the text is UTF-8, whatever it says of itself later
   bool shiftJis = false;       // converted from ISO-2022-JP to Shift_JIS
+  // No byte-order mark and no declaration of another character set, and the bytes are
+  // valid UTF-8 with at least one multi-byte character: today's pages are written so,
+  // and read in the ANSI code page every accent would come out as two or three wrong
+  // characters. (A declaration of UTF-8 itself may come late, after the title.)
+  bool utf8 = false;
 };
 
 // Prepares `text` in place: NUL bytes, then either a byte-order mark (kept in the text,
 // so that positions stay byte offsets of the file; reading starts after it) or the
-// Japanese escapes.
+// Japanese escapes; last, whether an undeclared document is UTF-8.
 PreparedSource PrepareSource(std::string& text);
+
+// Whether the bytes are valid UTF-8 (shortest forms, no surrogates, nothing beyond
+// U+10FFFF) and hold at least one multi-byte character.
+bool IsMultiByteUtf8(std::string_view text);
+
+// Whether a meta tag declares a character set other than UTF-8 that the reader knows, by
+// a charset attribute or by an http-equiv content type. Comments are not told apart from
+// markup: a declaration inside one counts, which only keeps the ANSI default.
+bool DeclaresOtherCharset(std::string_view text);
 
 // Whether the text switches to JIS X 0208 (ESC $ @ or ESC $ B) and back to ASCII or JIS
 // Roman (ESC ( B or ESC ( J) after the later of the two switches.

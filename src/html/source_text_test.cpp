@@ -66,6 +66,38 @@ TEST(SourceTextTest, JisPairsWithOddFirstBytes) {
   EXPECT_EQ(text, "\x81\x40\x81\x7E\x81\x80");
 }
 
+TEST(SourceTextTest, MultiByteUtf8IsToldFromOtherBytes) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"plain ASCII", false},
+      {"caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D \xF0\x9F\x98\x80", true},
+      {"caf\xE9", false},                  // Latin-1
+      {"\xC0\x80", false},                // overlong NUL
+      {"\xE0\x80\xAF", false},            // overlong slash
+      {"\xED\xA0\x80", false},            // a surrogate
+      {"\xF4\x90\x80\x80", false},        // beyond U+10FFFF
+      {"ok \xE2\x82", false},              // cut short at the end
+      {"\xE2\x82\xAC\x80", false},        // a stray continuation byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(IsMultiByteUtf8(c.bytes), c.utf8);
+  }
+}
+
+TEST(SourceTextTest, OnlyDeclarationsOfOtherCharsetsCount) {
+  EXPECT_TRUE(DeclaresOtherCharset("<META HTTP-EQUIV='Content-Type' CONTENT='text/html; charset=koi8-r'>"));
+  EXPECT_TRUE(DeclaresOtherCharset("<meta charset=\"windows-1250\"/>"));
+  EXPECT_FALSE(DeclaresOtherCharset("<meta charset=utf-8>"));
+  EXPECT_FALSE(DeclaresOtherCharset("<meta http-equiv=content-type content='text/html; charset=UTF-8'>"));
+  EXPECT_FALSE(DeclaresOtherCharset("<meta name=description content='about 1252 things'>"));
+  EXPECT_FALSE(DeclaresOtherCharset("<metadata charset=koi8-r>"));
+  EXPECT_FALSE(DeclaresOtherCharset("<meta charset=\"no-such-set\">"));
+}
+
 class CharsetTest : public ::testing::Test {
  protected:
   // Reads `source` to its end, applying meta tags the way the builder does; returns the
@@ -76,9 +108,11 @@ class CharsetTest : public ::testing::Test {
     std::string text;
     for (reader.NextSymbol(); reader.Sym() != SymEof; reader.NextSymbol()) {
       if (reader.Sym() == SymMeta) {
-        const Attribute* equiv = reader.Attributes().FindAttr(SymHttpEquiv);
-        const Attribute* content = reader.Attributes().FindAttr(SymContent);
-        if (equiv && content) reader.ApplyMetaCharset(equiv->AttrText, content->AttrText);
+        auto text = [&](Symbol s) {
+          const Attribute* a = reader.Attributes().FindAttr(s);
+          return a ? std::string(a->AttrText) : std::string();
+        };
+        reader.ApplyMetaCharset(text(SymHttpEquiv), text(SymContent), text(SymCharset));
       }
       if (reader.Sym() != SymText) continue;
       text += Utf16ToUtf8(reader.Token().AsText());
@@ -126,6 +160,37 @@ TEST_F(CharsetTest, MetaCharsetDecidesTheCodePage) {
   // Other meta tags leave it alone.
   ReadText("<meta name=content-type content='charset=utf-8'>");
   EXPECT_EQ(reader.CodePage(), 1252);
+}
+
+TEST_F(CharsetTest, UndeclaredDocumentsAreReadAsUtf8WhenTheirBytesAre) {
+  struct Case {
+    std::string source;
+    std::string text;  // as UTF-8
+    int codePage;
+  };
+  const Case cases[] = {
+      // Valid UTF-8 with accents and curly quotes, nothing declared.
+      {"<p>caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", 65001},
+      // Not UTF-8: the ANSI default.
+      {"<p>caf\xE9", "caf\xC3\xA9", 1252},
+      // ASCII only: the ANSI default stays for what references produce.
+      {"<p>cafe", "cafe", 1252},
+      // A declaration of another set wins over the look of the bytes.
+      {"<meta http-equiv=content-type content='text/html; charset=windows-1251'>\xD0\x94",
+       "\xD0\xA0\xE2\x80\x9D", 1251},
+      // The later form of the declaration, naming UTF-8 after the title.
+      {"<title>\xC3\xA9</title><meta charset=\"utf-8\">\xC3\xA9", "\xC3\xA9\xC3\xA9", 65001},
+      {"<meta charset=windows-1251>\xC4\xE0", "\xD0\x94\xD0\xB0", 1251},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(ReadText(c.source), c.text);
+    EXPECT_EQ(reader.CodePage(), c.codePage);
+    EXPECT_FALSE(reader.ByteOrderMark());
+  }
+  // A byte-order mark wins over the later form too.
+  EXPECT_EQ(ReadText("\xEF\xBB\xBF<meta charset=windows-1251>\xC3\xA9"), "\xC3\xA9");
+  EXPECT_EQ(reader.CodePage(), 65001);
 }
 
 TEST_F(CharsetTest, TextAfterAMetaTagIsReadInItsCodePage) {

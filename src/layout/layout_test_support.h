@@ -249,23 +249,20 @@ class LayoutFixture : public testing_support::StyleFixture {
   std::vector<int32_t> PageTops(int32_t width, int32_t height, int32_t docHeight);
 
   // A style attribute with the declarations (shorthands expanded as a document's would be).
-  const Properties* Style(Decls decls);
+  StyleAttrPtr Style(Decls decls);
 
   SectionList doc;
   Canvas screen;
-
- private:
-  std::vector<std::unique_ptr<Properties>> styleAttrs_;
 };
 
-inline const Properties* LayoutFixture::Style(Decls decls) {
+inline StyleAttrPtr LayoutFixture::Style(Decls decls) {
   std::string text;
   for (const auto& [name, value] : decls) {
     text.append(name).append(": ").append(value).append("; ");
   }
-  styleAttrs_.push_back(std::make_unique<Properties>());
-  ParseStyleAttribute(text, *styleAttrs_.back());
-  return styleAttrs_.back().get();
+  auto attr = std::make_shared<Properties>();
+  ParseStyleAttribute(text, *attr);
+  return attr;
 }
 
 inline void LayoutFixture::SetUp() { StyleFixture::SetUp(); }

@@ -132,6 +132,10 @@ void Section::StartLinkRun(Properties& props, const UrlTarget& target) {
   AddRun(std::move(run));
 }
 
+void Section::MarkBreakAfterLast() {
+  if (!text_.BreakCodes.empty()) text_.BreakCodes.back() = kMarkedBreak;
+}
+
 // --- characters ------------------------------------------------------------------
 
 char Section::BreakCodeFor(const TextContext& context) const {

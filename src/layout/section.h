@@ -60,6 +60,8 @@ class Section : public SectionSubsBase {
   void ChangeFont(Properties& props);
   // Starts a run of link text.
   void StartLinkRun(Properties& props, const UrlTarget& target);
+  // A line may end after the last character (the WBR element); nothing without text.
+  void MarkBreakAfterLast();
   // An image or panel at the current end of the text, placeholder 4.
   InlineObject& AddImage(std::unique_ptr<InlineObject> image, int32_t sourceIndex, const TextContext& context);
   // A form control at the current end of the text, placeholder 2 (hidden controls have

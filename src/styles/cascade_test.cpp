@@ -68,7 +68,7 @@ TEST_F(InheritanceTest, SpanPassesEverythingButItsBorderStyle) {
 }
 
 TEST_F(InheritanceTest, TableSectionValuesCountAsSetOnTheirRows) {
-  const Properties* attr = StyleAttr({{"background-color", "red"}});
+  const StyleAttrPtr attr = StyleAttr({{"background-color", "red"}});
   Open("table");
   Open("tbody", "", "", attr);
   Properties& row = Open("tr");

@@ -119,6 +119,19 @@ TEST_F(LinkFontsTest, ALinkReinheritedKeepsFreshLinkFonts) {
   EXPECT_EQ((*a.LinkFonts)[lfVisited].Color, kVisitedPurple);
 }
 
+TEST_F(LinkFontsTest, RecomputedLinkFontsStillSeeTheStyleAttribute) {
+  // <span><a href style="color:red"><b>x</span>: closing the span recomputes the link's
+  // fonts from its style attribute, whose parsed set nobody but the link holds by then.
+  Open("span");
+  Open("a", "", "", StyleAttr({{"color", "red"}}), "link");
+  Open("b");
+  stack.PopElement("span");
+  const Properties& a = stack[stack.TopIndex() - 1];
+  ASSERT_EQ(a.TagName, "a");
+  ASSERT_NE(a.StyleAttrProps, nullptr);
+  for (const FontInfo& f : *a.LinkFonts) EXPECT_EQ(f.Color, Rgb(255, 0, 0));
+}
+
 TEST_F(LinkFontsTest, LinkBackgroundIsTheElementsOwn) {
   Properties& a = Open("a", "", "", StyleAttr({{"background-color", "yellow"}}), "link");
   EXPECT_EQ((*a.LinkFonts)[lfLink].BgColor, Rgb(255, 255, 0));

@@ -69,13 +69,13 @@ void HtmlPropStack::Reset(StyleList& styles) {
 }
 
 Properties& HtmlPropStack::PushElement(std::string_view name, std::string_view classKey, std::string_view idKey,
-                                       const Properties* styleAttr, std::string_view title,
+                                       StyleAttrPtr styleAttr, std::string_view title,
                                        std::string_view pseudo) {
   if (items_.empty()) throw std::logic_error("HtmlPropStack::PushElement before Reset");
   auto props = std::make_unique<Properties>(this);
   props->InheritFrom(name, Top());
   Properties& set = Push(std::move(props));
-  set.ApplyRules(SheetOrEmpty(), name, TopIndex(), styleAttr, title, pseudo, idKey, classKey);
+  set.ApplyRules(SheetOrEmpty(), name, TopIndex(), std::move(styleAttr), title, pseudo, idKey, classKey);
   return set;
 }
 

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "styles/properties.h"
+
 namespace folium {
 
-class Properties;
 class StyleList;
 
 class PropStack {
@@ -53,7 +54,7 @@ class HtmlPropStack : public PropStack {
   // Opens an element: a new set inherits from the top one, is pushed, and takes the
   // cascade of the style sheet.
   Properties& PushElement(std::string_view name, std::string_view classKey, std::string_view idKey,
-                          const Properties* styleAttr, std::string_view title, std::string_view pseudo);
+                          StyleAttrPtr styleAttr, std::string_view title, std::string_view pseudo);
 
   // Closes the innermost open element of that name (nothing happens when none is open
   // above the base set). Sets that were opened inside it stay, inheriting from what is

@@ -135,7 +135,7 @@ void Properties::InheritFrom(std::string_view name, const Properties& parent) {
 }
 
 void Properties::ApplyRules(const StyleList& styles, std::string_view name, int stackIndex,
-                            const Properties* styleAttr, std::string_view title, std::string_view pseudo,
+                            StyleAttrPtr styleAttr, std::string_view title, std::string_view pseudo,
                             std::string_view idKey, std::string_view classKey) {
   const PropValue& size = Values[Idx(P::FontSize)];
   const double parentSize =
@@ -146,7 +146,7 @@ void Properties::ApplyRules(const StyleList& styles, std::string_view name, int 
   const std::string lowPseudo = ToLower(pseudo);
   const std::string lowId = ToLower(idKey);
   const std::string lowClass = ToLower(classKey);
-  ApplyLookup(styles, lowName, stackIndex, lowPseudo, lowId, lowClass, styleAttr);
+  ApplyLookup(styles, lowName, stackIndex, lowPseudo, lowId, lowClass, styleAttr.get());
 
   PropValue& newSize = Values[Idx(P::FontSize)];
   if (newSize.IsText()) newSize = FontSizeFromText(newSize.Text(), parentSize, styles.FontSizes());
@@ -155,7 +155,7 @@ void Properties::ApplyRules(const StyleList& styles, std::string_view name, int 
   ClassKey = lowClass;
   IdKey = lowId;
   Pseudo = lowPseudo;
-  StyleAttrProps = styleAttr;
+  StyleAttrProps = std::move(styleAttr);
   if (!title.empty()) ElementTitle = std::string(title);
   CachedFont.reset();
   if (Pseudo == "link") {

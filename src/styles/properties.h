@@ -24,6 +24,12 @@ class FontSizeScale;
 class MyFont;
 class PropStack;
 class StyleList;
+class Properties;
+
+// The set parsed from an element's style attribute. The element's own set keeps it alive
+// for as long as it may recompute itself (link fonts after misnested markup), long after
+// the reader has moved on to other tags.
+using StyleAttrPtr = std::shared_ptr<const Properties>;
 
 // Background position kinds: offsets from an edge, centred, a percentage of the free
 // space, or a length in pixels.
@@ -72,7 +78,7 @@ class Properties {
   // The cascade: applies the style sheet's rules that match the element (its set sits at
   // `stackIndex` of its owner stack), then its style attribute, converts a font-size given
   // as text to points and, for a link, computes the four link fonts.
-  void ApplyRules(const StyleList& styles, std::string_view name, int stackIndex, const Properties* styleAttr,
+  void ApplyRules(const StyleList& styles, std::string_view name, int stackIndex, StyleAttrPtr styleAttr,
                   std::string_view title, std::string_view pseudo, std::string_view idKey,
                   std::string_view classKey);
 
@@ -160,7 +166,7 @@ class Properties {
   std::string IdKey;
   std::string Pseudo;  // "link", "visited", "hover" or empty
   std::string ElementTitle;
-  const Properties* StyleAttrProps = nullptr;  // owned by the element's attribute list
+  StyleAttrPtr StyleAttrProps;  // shared with the attribute list that parsed it
   ColorRef InheritedBackground = NoColor;
   uint8_t FontCharset = 1;
   int32_t TextCodePage = 1252;

@@ -53,22 +53,19 @@ class StyleFixture : public ::testing::Test {
   }
 
   Properties& Open(std::string_view name, std::string_view classKey = "", std::string_view id = "",
-                   const Properties* styleAttr = nullptr, std::string_view pseudo = "") {
+                   StyleAttrPtr styleAttr = nullptr, std::string_view pseudo = "") {
     return stack.PushElement(name, classKey, id, styleAttr, "", pseudo);
   }
 
-  // A style attribute's set, kept alive for the test.
-  const Properties* StyleAttr(std::initializer_list<std::pair<std::string_view, std::string_view>> decls) {
-    attrs_.push_back(std::make_unique<Properties>());
-    for (const auto& [name, value] : decls) attrs_.back()->SetStyleAttributeValue(name, value);
-    return attrs_.back().get();
+  // A style attribute's set; the element that takes it keeps it alive.
+  static StyleAttrPtr StyleAttr(std::initializer_list<std::pair<std::string_view, std::string_view>> decls) {
+    auto attr = std::make_shared<Properties>();
+    for (const auto& [name, value] : decls) attr->SetStyleAttributeValue(name, value);
+    return attr;
   }
 
   StyleList styles;
   HtmlPropStack stack;
-
- private:
-  std::vector<std::unique_ptr<Properties>> attrs_;
 };
 
 }  // namespace folium::testing_support
