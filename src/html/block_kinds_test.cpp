@@ -184,5 +184,48 @@ TEST_F(BlockKindsTest, PageMarkersEndThePageAboveThem) {
   EXPECT_EQ(PageTops(300, 1000, LayOut(300)).size(), 1u);
 }
 
+// A picture as the image cache would supply it: a size, and a record of where it was drawn.
+class FakePicture : public BackgroundImage {
+ public:
+  FakePicture(std::string url, bool broken, std::vector<std::pair<std::string, Rect>>* draws)
+      : url_(std::move(url)), broken_(broken), draws_(draws) {}
+  std::optional<Size> Prepare() override { return broken_ ? std::nullopt : std::optional<Size>(Size{8, 6}); }
+  bool IsBroken() const override { return broken_; }
+  void DrawTiled(Canvas&, const BackgroundTiling& tiling, const Rect&) override {
+    draws_->push_back({url_, tiling.box});
+  }
+  std::unique_ptr<BackgroundImage> CloneFor(SectionList&) const override {
+    return std::make_unique<FakePicture>(url_, broken_, draws_);
+  }
+
+ private:
+  std::string url_;
+  bool broken_;
+  std::vector<std::pair<std::string, Rect>>* draws_;
+};
+
+TEST_F(BlockKindsTest, PictureMarkersComeFromTheImageCache) {
+  std::vector<std::pair<std::string, Rect>> draws;
+  auto install = [&] {
+    doc.MakeBackgroundImage = [&](SectionList&, const std::string& url) -> std::unique_ptr<BackgroundImage> {
+      return std::make_unique<FakePicture>(url, url == "broken.gif", &draws);
+    };
+  };
+  Reset();
+  install();
+  result = ParseHtmlDocument("<body marginwidth=0 marginheight=0><ul style='list-style-image:url(m.gif)'><li>a</ul>"
+                             "<ul style='list-style-image:url(broken.gif)'><li>b</ul>",
+                             doc, hooks);
+  LayOut(400);
+  const Metafile page = DrawPage(0, 400, 600, false);
+  const std::vector<DrawnText> texts = TextsOf(page);
+  const DrawnText* a = TextAt(texts, u"a");
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(draws.size(), 1u) << "a broken picture leaves the bullet";
+  EXPECT_EQ(draws[0].first, "m.gif");
+  EXPECT_EQ(draws[0].second, (Rect{a->at.x - 16, a->at.y - 6, a->at.x - 8, a->at.y}));
+  EXPECT_EQ(BoxesOf(page, kEmrEllipse).size(), 1u);
+}
+
 }  // namespace
 }  // namespace folium

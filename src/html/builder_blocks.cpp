@@ -156,10 +156,8 @@ void DocumentBuilder::BlockElement(const SymbolSet& stop) {
       Center(stop);
       return;
     case SymDiv:
-      Div(stop);
-      return;
     case SymFieldset:
-      Fieldset(stop);
+      Division(stop);
       return;
     case SymLegend:
       Legend(stop);
@@ -189,46 +187,31 @@ void DocumentBuilder::Center(const SymbolSet& stop) {
   if (Sym() == SymCenterEnd) NextSymbol();
 }
 
-void DocumentBuilder::Div(const SymbolSet& stop) {
+// DIV and FIELDSET: a block whose content is flow, with a section ready at its start
+// and after its end.
+void DocumentBuilder::Division(const SymbolSet& stop) {
   if (AtNestingLimit()) {
     NextSymbol();
     return;
   }
   Nesting nesting(*this);
+  const bool fieldset = Sym() == SymFieldset;
+  const std::string_view name = fieldset ? "fieldset" : "div";
+  const Symbol end = fieldset ? SymFieldsetEnd : SymDivEnd;
   CloseSection();
-  OpenElement("div");
+  OpenElement(name);
   ApplyAlign();
   CellBasic* parent = currentList_;
-  Block* block = EnterBlock(std::make_unique<Block>(doc_, currentList_, Top()));
+  Block* block = EnterBlock(fieldset ? std::unique_ptr<Block>(std::make_unique<FieldsetBlock>(doc_, currentList_, Top()))
+                                     : std::make_unique<Block>(doc_, currentList_, Top()));
   currentSection_ = NewSection(true, false);
   NextSymbol();
-  ParseFlow(stop | SymbolSet{SymDivEnd});
+  ParseFlow(stop | SymbolSet{end});
   CloseSection();
-  PopElement("div");
+  PopElement(name);
   LeaveBlock(block, parent);
   EnsureSection();
-  if (Sym() == SymDivEnd) NextSymbol();
-}
-
-void DocumentBuilder::Fieldset(const SymbolSet& stop) {
-  if (AtNestingLimit()) {
-    NextSymbol();
-    return;
-  }
-  Nesting nesting(*this);
-  CloseSection();
-  OpenElement("fieldset");
-  ApplyAlign();
-  CellBasic* parent = currentList_;
-  Block* block = EnterBlock(std::make_unique<FieldsetBlock>(doc_, currentList_, Top()));
-  currentSection_ = NewSection(true, false);
-  NextSymbol();
-  ParseFlow(stop | SymbolSet{SymFieldsetEnd});
-  CloseSection();
-  PopElement("fieldset");
-  LeaveBlock(block, parent);
-  EnsureSection();
-  if (Sym() == SymFieldsetEnd) NextSymbol();
+  if (Sym() == end) NextSymbol();
 }
 
 void DocumentBuilder::Legend(const SymbolSet& stop) {

@@ -159,8 +159,7 @@ class DocumentBuilder {
   // --- blocks and lists --------------------------------------------------------------
   void BlockElement(const SymbolSet& stop);
   void Center(const SymbolSet& stop);
-  void Div(const SymbolSet& stop);
-  void Fieldset(const SymbolSet& stop);
+  void Division(const SymbolSet& stop);
   void Legend(const SymbolSet& stop);
   void Form(const SymbolSet& stop);
   void List(const SymbolSet& stop);

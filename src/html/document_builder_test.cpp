@@ -215,6 +215,7 @@ TEST_F(DocumentBuilderTest, HeadElementsReachTheHost) {
         "<meta name=author content='Me'><link rel=stylesheet href=s.css><link rel=next href=n.htm>"
         "<bgsound src=a.wav loop=3><script type=text/js>go()</script></head><body><p>x");
   EXPECT_EQ(result.DocTitle, u"The & title");
+  EXPECT_EQ(result.CodePage, 1252);
   EXPECT_EQ(result.DocBase, "http://h/");
   EXPECT_EQ(result.DocBaseTarget, "_top");
   EXPECT_THAT(events, ::testing::ElementsAre("meta |author|Me",
@@ -222,6 +223,14 @@ TEST_F(DocumentBuilderTest, HeadElementsReachTheHost) {
                                              "script |text/js|go()"));
   ASSERT_NE(Find<Section>(), nullptr);
   EXPECT_EQ(Find<Section>()->FontRuns.At(0).TheFont().Color, Rgb(0, 255, 0));
+}
+
+TEST_F(DocumentBuilderTest, TheHostLearnsTheDeclaredCharacterSet) {
+  Build("<meta http-equiv=content-type content='text/html; charset=windows-1251'><p>x");
+  EXPECT_EQ(result.CodePage, 1251);
+  EXPECT_EQ(result.Charset, 204);
+  Build("<meta charset=utf-8><p>x");
+  EXPECT_EQ(result.CodePage, 65001);
 }
 
 TEST_F(DocumentBuilderTest, BodyAttributes) {
