@@ -1,0 +1,128 @@
+#include "layout/form_control_obj.h"
+
+#include "layout/control_painter.h"
+#include "platform/canvas.h"
+#include "platform/codepage.h"
+#include "platform/text_measure.h"
+#include "styles/box_values.h"
+#include "styles/my_font.h"
+#include "styles/properties.h"
+#include "vocabulary/ascii_case.h"
+
+namespace folium {
+namespace {
+
+using P = PropIndex;
+
+// Margins, borders and sizes of a control resolve against a box this wide, so that a
+// width of p percent comes out as p.
+constexpr int32_t kPercentBase = 100;
+
+std::string Copy(ControlAttrs attrs, Symbol sym) {
+  const ControlAttr* a = FindControlAttr(attrs, sym);
+  return a ? std::string(a->Text) : std::string();
+}
+
+bool IsPercentText(const PropValue& v) { return v.IsText() && v.Text().find('%') != std::string::npos; }
+
+}  // namespace
+
+const ControlAttr* FindControlAttr(ControlAttrs attrs, Symbol sym) {
+  for (const ControlAttr& a : attrs) {
+    if (a.Sym == sym) return &a;
+  }
+  return nullptr;
+}
+
+std::u16string ControlAttrText16(ControlAttrs attrs, Symbol sym) {
+  const ControlAttr* a = FindControlAttr(attrs, sym);
+  return a ? DecodeCodePage(a->CodePage, a->Text) : std::u16string();
+}
+
+FormControlObj::FormControlObj(SectionList* document, HtmlForm* form, ControlAttrs attrs)
+    : FormControlObj() {
+  Document = document;
+  Form = form;
+  Name = ControlAttrText16(attrs, SymName);
+  Value = ControlAttrText16(attrs, SymValue);
+  Title = Copy(attrs, SymTitle);
+  IdName = Copy(attrs, SymId);
+  OnClick = Copy(attrs, SymOnclick);
+  OnFocus = Copy(attrs, SymOnfocus);
+  OnBlur = Copy(attrs, SymOnblur);
+  OnChange = Copy(attrs, SymOnchange);
+  if (const ControlAttr* tab = FindControlAttr(attrs, SymTabindex); tab && tab->Number >= 1) TabIndex = tab->Number;
+  if (const ControlAttr* disabled = FindControlAttr(attrs, SymDisabled)) {
+    Disabled = !ascii::EqualsIgnoreCase(disabled->Text, "no") && disabled->Text != "0";
+  }
+  ReadOnly = FindControlAttr(attrs, SymReadonly) != nullptr;
+}
+
+FormControlObj::FormControlObj() : font_(Canvas::DefaultFont()) { SpaceTop = SpaceBottom = 1; }
+
+FormControlObj::~FormControlObj() = default;
+
+bool FormControlObj::SubmissionPairs(int, std::u16string&) const { return false; }
+
+std::u16string FormControlObj::Pair(std::u16string_view value) const {
+  std::u16string pair = Name;
+  pair += u'=';
+  pair += value;
+  return pair;
+}
+
+void FormControlObj::ApplyStyle(Properties& props) {
+  // The font first: em and ex lengths of the box values depend on it.
+  const std::unique_ptr<MyFont> font = props.BuildFont();
+  font_ = font->PlatformFont();
+  TextColor = font->Color;
+  if (Title.empty()) Title = props.ElementTitle;
+  if (auto align = props.GetVertAlign()) AlignKind = *align;
+  BgColor = props.GetBackgroundColor();
+  NoBorder = props[P::BorderStyle].IsText();
+
+  const BoxValues values = props.GetBoxValues();
+  MarginArray px{};
+  InlineBoxValuesToPixels(values, kPercentBase, px, props.ExPixels, props.EmPixels);
+  auto replace = [](int32_t given, int32_t& space) {
+    if (given != NotSetValue) space = given;
+  };
+  replace(px[P::MarginTop], SpaceTop);
+  replace(px[P::MarginRight], SpaceRight);
+  replace(px[P::MarginBottom], SpaceBottom);
+  replace(px[P::MarginLeft], SpaceLeft);
+  if (props.HasBorderStyle()) {
+    SpaceLeft += px[P::BorderLeftWidth];
+    SpaceRight += px[P::BorderRightWidth];
+    BorderTop = px[P::BorderTopWidth];
+    BorderBottom = px[P::BorderBottomWidth];
+    SpaceTop += BorderTop;
+    SpaceBottom += BorderBottom;
+  }
+  if (const int32_t width = px[P::Width]; width > 0) {
+    // Against a base of 100 a percentage p comes out as p; above 100 it is read as pixels.
+    PercentWidth = IsPercentText(values[P::Width]) && width <= kPercentBase;
+    SpecWidth = width;
+  }
+  if (const int32_t height = px[P::Height]; height > 0) SpecHeight = height - BorderTop - BorderBottom;
+}
+
+const TextMetrics& FormControlObj::Metrics() const { return font_->textMetrics(); }
+
+int32_t FormControlObj::SizedWidth(int32_t natural, int32_t percentStart) const {
+  if (PercentWidth) return percentStart;
+  return SpecWidth >= 10 ? SpecWidth : natural;
+}
+
+int32_t FormControlObj::TextWidth(std::u16string_view text) const {
+  return MeasureTextWidth(*font_, text);
+}
+
+ColorRef FormControlObj::FieldColor() const {
+  if (BgColor != NoColor) return BgColor;
+  return Disabled ? control_colors::kButtonFace : control_colors::kWindow;
+}
+
+ColorRef FormControlObj::ShownTextColor() const { return Disabled ? control_colors::kGrayText : TextColor; }
+
+}  // namespace folium

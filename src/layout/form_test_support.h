@@ -1,0 +1,128 @@
+#pragma once
+// Form controls made in code the way the builder makes them, standing in a line of text,
+// and readers for what their printed form puts on a page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/form_control_factory.h"
+#include "layout/html_form.h"
+#include "layout/select_form_control.h"
+#include "layout/text_test_support.h"
+#include "platform/font.h"
+#include "platform/text_measure.h"
+
+namespace folium::layout_test {
+
+struct Attr {
+  Symbol sym;
+  std::string text;
+};
+
+// An ellipse or a line of points drawn on a page, with the pen that drew it.
+struct Figure {
+  enum Kind { Ellipse, Polyline } kind = Ellipse;
+  Rect box;                   // ellipses
+  std::vector<Point> points;  // polylines
+  ColorRef pen = 0;
+  int32_t penWidth = 0;
+};
+
+inline std::vector<Figure> ReadFigures(const Metafile& page) {
+  struct PenRec {
+    ColorRef color = 0;
+    int32_t width = 0;
+  };
+  std::vector<PenRec> pens(256);
+  PenRec pen;
+  std::vector<Figure> out;
+  page.Enumerate([&](const EmfRecord& rec) {
+    switch (rec.type()) {
+      case kEmrCreatePen:
+        if (rec.U32(8) < pens.size()) pens[rec.U32(8)] = {rec.U32(24), rec.I32(16)};
+        break;
+      case kEmrSelectObject:
+        if (!(rec.U32(8) & kStockObjectFlag) && rec.U32(8) < pens.size()) pen = pens[rec.U32(8)];
+        break;
+      case kEmrEllipse:
+        out.push_back({Figure::Ellipse, rec.RectL(8), {}, pen.color, pen.width});
+        break;
+      case kEmrPolyline:
+      case kEmrPolyline16: {
+        Figure f{Figure::Polyline, {}, {}, pen.color, pen.width};
+        const uint32_t n = rec.U32(24);
+        for (uint32_t i = 0; i < n; ++i) {
+          f.points.push_back(rec.type() == kEmrPolyline16 ? rec.PointS(28 + 4 * i) : rec.PointL(28 + 8 * i));
+        }
+        out.push_back(std::move(f));
+        break;
+      }
+      default:
+        break;
+    }
+    return true;
+  });
+  return out;
+}
+
+class FormFixture : public TextFixture {
+ protected:
+  // A control of `tag` made from its attributes, styled by `decls` and added to `form`;
+  // a select gets `options` options "option x", "option xx", ... (none selected).
+  FormControlObj& Make(Symbol tag, std::vector<Attr> attrs, Decls decls = {}, int options = 0) {
+    std::vector<ControlAttr> list;
+    for (const Attr& a : attrs) list.push_back({a.sym, a.text, std::atoi(a.text.c_str()), 1252});
+    std::unique_ptr<FormControlObj> made = CreateFormControl(tag, &doc, &form, list);
+    EXPECT_NE(made, nullptr);
+    Properties& props = Open("input", "", "", Style(decls));
+    made->ApplyStyle(props);
+    stack.PopElement("input");
+    if (auto* select = dynamic_cast<SelectFormControlObj*>(made.get())) {
+      for (int i = 0; i < options; ++i) select->AddOption(u"option " + std::u16string(i + 1, u'x'), false, {});
+      select->FinishOptions();
+    }
+    FormControlObj& control = form.Add(std::move(made));
+    control.SizeControl(screen);
+    return control;
+  }
+
+  // A paragraph `before` control `after`, added to the document.
+  Section& AddControlLine(FormControlObj& control, std::u16string_view before = u"Name ",
+                   std::u16string_view after = u" after") {
+    Section& s = StartText();
+    Add(s, before);
+    s.AddControl(&control, 1, TextContext{});
+    Add(s, after);
+    return Finish(doc, s);
+  }
+
+  // Lays the document out at `width`, draws it on screen (where the controls are placed)
+  // and answers the first page of a paging copy (where they are printed).
+  Metafile Print(int32_t width = 400, int32_t pageHeight = 400) {
+    LayOut(width);
+    DrawPage(0, width, pageHeight, false);
+    copy = doc.CreateCopy();
+    int32_t widest = 0;
+    int32_t position = 0;
+    copy->LayOut(screen, 0, width, 0, 0, widest, position);
+    Metafile page(width, pageHeight);
+    MetafileCanvas canvas(page);
+    copy->Settings.PagedMode = true;
+    copy->Settings.ScrollY = 0;
+    copy->Draw(canvas, Rect{0, 0, width, pageHeight}, width, 0, 0, 0, 0);
+    canvas.Finish();
+    return page;
+  }
+
+  static int32_t Width(const FormControlObj& c, std::u16string_view text) {
+    return MeasureTextWidth(*c.ControlFont(), text);
+  }
+
+  HtmlForm form{&doc, {}};
+  std::unique_ptr<SectionList> copy;
+};
+
+}  // namespace folium::layout_test
