@@ -15,6 +15,7 @@
 #include "layout/hidden_form_control.h"
 #include "layout/html_form.h"
 #include "layout/image_form_control.h"
+#include "layout/paged_copy_test_support.h"
 #include "layout/preformated.h"
 #include "layout/radio_button_form_control.h"
 #include "layout/select_form_control.h"
@@ -45,21 +46,10 @@ class FormBuilderTest : public BuildFixture {
     if (c == nullptr) throw std::logic_error("control " + std::to_string(i) + " is not of the kind asked");
     return *c;
   }
-  // Lays the document out at `width` and answers the texts of the first page a paging
-  // copy prints.
+  // The texts of the first page of a paging copy of the document laid out at `width`.
   std::vector<DrawnText> PrintedTexts(int32_t width = 600, int32_t height = 2000) {
-    LayOut(width);
-    DrawPage(0, width, height, false);
-    auto copy = doc.CreateCopy();
-    int32_t widest = 0;
-    int32_t position = 0;
-    copy->LayOut(screen, 0, width, 0, 0, widest, position);
-    Metafile page(width, height);
-    MetafileCanvas canvas(page);
-    copy->Settings.PagedMode = true;
-    copy->Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
-    canvas.Finish();
-    return TextsOf(page);
+    std::unique_ptr<SectionList> copy = testing_support::PagingCopy(doc, screen, width);
+    return TextsOf(testing_support::PrintPage(*copy, 0, width, height));
   }
 };
 

@@ -15,6 +15,7 @@
 #include "layout/check_box_form_control.h"
 #include "layout/edit_form_control.h"
 #include "layout/html_form.h"
+#include "layout/paged_copy_test_support.h"
 #include "layout/radio_button_form_control.h"
 #include "layout/select_form_control.h"
 #include "pdf/pdf_canvas.h"
@@ -41,26 +42,15 @@ class FormPagesTest : public BuildFixture {
     Build(text.str());
   }
 
-  // Lays the document out, places its controls on screen, and prints the pages of a
-  // paging copy onto white page metafiles; `tops` gets the document Y of each page.
+  // The pages of a paging copy of the document at the width of the page metafile; `tops`
+  // gets the document Y of each page.
   std::vector<Metafile> Paginate() {
-    const int32_t height = LayOut(kPageWidth);
-    DrawPage(0, kPageWidth, height, false);
-    std::unique_ptr<SectionList> copy = doc.CreateCopy();
-    int32_t widest = 0;
-    int32_t position = 0;
-    copy->LayOut(screen, 0, kPageWidth, kPageHeight, 0, widest, position);
+    int32_t height = 0;
+    std::unique_ptr<SectionList> copy = testing_support::PagingCopy(doc, screen, kPageWidth, &height);
     std::vector<Metafile> pages;
     for (int32_t top = 0; top < height && pages.size() < 50;) {
       tops.push_back(top);
-      Metafile& page = pages.emplace_back(kPageWidth, kPageHeight);
-      MetafileCanvas canvas(page);
-      canvas.SetBrush(Brush{Rgb(255, 255, 255), BrushStyle::Solid});
-      canvas.FillRect(Rect{0, 0, kPageWidth, kPageHeight});
-      copy->Settings.PagedMode = true;
-      copy->Settings.ScrollY = top;
-      copy->Draw(canvas, Rect{0, 0, kPageWidth, kPageHeight}, kPageWidth, 0, 0, 0, 0);
-      canvas.Finish();
+      pages.push_back(testing_support::PrintPage(*copy, top, kPageWidth, kPageHeight));
       top = std::max(copy->PageCutY, top + 1);
     }
     return pages;

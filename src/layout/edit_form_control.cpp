@@ -58,10 +58,7 @@ void EditFormControlObj::PrintControl(Canvas& canvas, int32_t x, int32_t y) {
 }
 
 void EditFormControlObj::PrintField(ControlPainter& painter, const Rect& box) const {
-  painter.Fill(box, FieldColor());
-  // A border given by the style takes the place of the field's own frame.
-  if (!NoBorder) painter.SunkenFrame(box);
-  const Rect inner = NoBorder ? box : Inset(box, kFrameWidth);
+  const Rect inner = PaintField(painter, box);
   const int32_t textY = box.top + (box.Height() - Metrics().height) / 2;
   const std::u16string shown = Password ? Masked(Text) : Text;
   painter.Text(inner.left + kTextMargin, textY, inner, shown, ShownTextColor());

@@ -23,8 +23,6 @@ std::string Copy(ControlAttrs attrs, Symbol sym) {
   return a ? std::string(a->Text) : std::string();
 }
 
-bool IsPercentText(const PropValue& v) { return v.IsText() && v.Text().find('%') != std::string::npos; }
-
 }  // namespace
 
 const ControlAttr* FindControlAttr(ControlAttrs attrs, Symbol sym) {
@@ -81,27 +79,14 @@ void FormControlObj::ApplyStyle(Properties& props) {
   BgColor = props.GetBackgroundColor();
   NoBorder = props[P::BorderStyle].IsText();
 
-  const BoxValues values = props.GetBoxValues();
-  MarginArray px{};
-  InlineBoxValuesToPixels(values, kPercentBase, px, props.ExPixels, props.EmPixels);
-  auto replace = [](int32_t given, int32_t& space) {
-    if (given != NotSetValue) space = given;
-  };
-  replace(px[P::MarginTop], SpaceTop);
-  replace(px[P::MarginRight], SpaceRight);
-  replace(px[P::MarginBottom], SpaceBottom);
-  replace(px[P::MarginLeft], SpaceLeft);
+  const MarginArray px = ApplySpaces(props, kPercentBase);
   if (props.HasBorderStyle()) {
-    SpaceLeft += px[P::BorderLeftWidth];
-    SpaceRight += px[P::BorderRightWidth];
     BorderTop = px[P::BorderTopWidth];
     BorderBottom = px[P::BorderBottomWidth];
-    SpaceTop += BorderTop;
-    SpaceBottom += BorderBottom;
   }
   if (const int32_t width = px[P::Width]; width > 0) {
     // Against a base of 100 a percentage p comes out as p; above 100 it is read as pixels.
-    PercentWidth = IsPercentText(values[P::Width]) && width <= kPercentBase;
+    PercentWidth = IsPercentText(props.GetBoxValues()[P::Width]) && width <= kPercentBase;
     SpecWidth = width;
   }
   if (const int32_t height = px[P::Height]; height > 0) SpecHeight = height - BorderTop - BorderBottom;
@@ -121,6 +106,13 @@ int32_t FormControlObj::TextWidth(std::u16string_view text) const {
 ColorRef FormControlObj::FieldColor() const {
   if (BgColor != NoColor) return BgColor;
   return Disabled ? control_colors::kButtonFace : control_colors::kWindow;
+}
+
+Rect FormControlObj::PaintField(ControlPainter& painter, const Rect& box) const {
+  painter.Fill(box, FieldColor());
+  if (NoBorder) return box;
+  painter.SunkenFrame(box);
+  return Inset(box, kFrameWidth);
 }
 
 ColorRef FormControlObj::ShownTextColor() const { return Disabled ? control_colors::kGrayText : TextColor; }

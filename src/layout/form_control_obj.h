@@ -21,6 +21,7 @@
 namespace folium {
 
 class Canvas;
+class ControlPainter;
 class Font;
 class HtmlForm;
 class Properties;
@@ -107,6 +108,9 @@ class FormControlObj : public FloatingObj {
   int32_t GivenHeight() const { return SpecHeight > 0 ? SpecHeight : -1; }
   // Width of `text` in the control's font.
   int32_t TextWidth(std::u16string_view text) const;
+  // Fills `box` as a field and draws its sunken frame, unless a style border takes the
+  // frame's place; answers the room inside.
+  Rect PaintField(ControlPainter& painter, const Rect& box) const;
 
  private:
   std::shared_ptr<const Font> font_;

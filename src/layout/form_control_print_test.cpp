@@ -253,22 +253,13 @@ TEST_F(FormPrintTest, ControlsCrossingThePageEndMoveWholeToTheNextPage) {
   }
   constexpr int32_t kWidth = 400;
   constexpr int32_t kPage = 170;
-  const int32_t height = LayOut(kWidth);
-  DrawPage(0, kWidth, height, false);
-  copy = doc.CreateCopy();
-  int32_t widest = 0;
-  int32_t position = 0;
-  copy->LayOut(screen, 0, kWidth, 0, 0, widest, position);
+  int32_t height = 0;
+  copy = testing_support::PagingCopy(doc, screen, kWidth, &height);
   std::vector<int> seen(kFields, 0);
   int pages = 0;
   for (int32_t top = 0; top < height; ++pages) {
     ASSERT_LT(pages, 100);
-    Metafile page(kWidth, kPage);
-    MetafileCanvas canvas(page);
-    copy->Settings.PagedMode = true;
-    copy->Settings.ScrollY = top;
-    copy->Draw(canvas, Rect{0, 0, kWidth, kPage}, kWidth, 0, 0, 0, 0);
-    canvas.Finish();
+    const Metafile page = testing_support::PrintPage(*copy, top, kWidth, kPage);
     for (const Shape& s : ReadShapes(page)) {
       if (s.kind == Shape::Fill && s.brush == kWindow) {
         EXPECT_GE(s.bounds.top, 0);

@@ -10,6 +10,7 @@
 
 #include "layout/form_control_factory.h"
 #include "layout/html_form.h"
+#include "layout/paged_copy_test_support.h"
 #include "layout/select_form_control.h"
 #include "layout/text_test_support.h"
 #include "platform/font.h"
@@ -99,22 +100,11 @@ class FormFixture : public TextFixture {
     return Finish(doc, s);
   }
 
-  // Lays the document out at `width`, draws it on screen (where the controls are placed)
-  // and answers the first page of a paging copy (where they are printed).
+  // The first page of a paging copy of the document laid out at `width`; the controls
+  // are placed where the document drew them on screen.
   Metafile Print(int32_t width = 400, int32_t pageHeight = 400) {
-    LayOut(width);
-    DrawPage(0, width, pageHeight, false);
-    copy = doc.CreateCopy();
-    int32_t widest = 0;
-    int32_t position = 0;
-    copy->LayOut(screen, 0, width, 0, 0, widest, position);
-    Metafile page(width, pageHeight);
-    MetafileCanvas canvas(page);
-    copy->Settings.PagedMode = true;
-    copy->Settings.ScrollY = 0;
-    copy->Draw(canvas, Rect{0, 0, width, pageHeight}, width, 0, 0, 0, 0);
-    canvas.Finish();
-    return page;
+    copy = testing_support::PagingCopy(doc, screen, width);
+    return testing_support::PrintPage(*copy, 0, width, pageHeight);
   }
 
   static int32_t Width(const FormControlObj& c, std::u16string_view text) {

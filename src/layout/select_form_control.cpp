@@ -90,10 +90,7 @@ void ListBoxFormControlObj::SizeControl(Canvas&) {
 void ListBoxFormControlObj::PrintControl(Canvas& canvas, int32_t x, int32_t y) {
   using namespace control_colors;
   ControlPainter painter(canvas, ControlFont());
-  const Rect box{x, y, x + ImageWidth, y + ImageHeight};
-  painter.Fill(box, FieldColor());
-  painter.SunkenFrame(box);
-  const Rect inner = Inset(box, kFrameWidth);
+  const Rect inner = PaintField(painter, Rect{x, y, x + ImageWidth, y + ImageHeight});
   const int32_t rowHeight = Metrics().height;
   int32_t top = inner.top;
   for (const SelectOption& option : Options) {
@@ -124,10 +121,9 @@ const SelectOption* ComboFormControlObj::ShownOption() const {
 void ComboFormControlObj::PrintControl(Canvas& canvas, int32_t x, int32_t y) {
   ControlPainter painter(canvas, ControlFont());
   const Rect box{x, y, x + ImageWidth, y + ImageHeight};
-  painter.Fill(box, FieldColor());
-  painter.SunkenFrame(box);
+  const Rect inner = PaintField(painter, box);
   if (const SelectOption* option = ShownOption()) {
-    const Rect clip{box.left + kFrameWidth, box.top + kFrameWidth, box.right - 8, box.bottom - 3};
+    const Rect clip{inner.left, inner.top, box.right - 8, box.bottom - 3};
     painter.Text(x + 4, y + 4, clip, option->Text, ShownTextColor());
   }
 }

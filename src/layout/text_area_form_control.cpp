@@ -66,10 +66,7 @@ std::vector<std::u16string_view> TextAreaFormControlObj::VisibleLines(int32_t wi
 
 void TextAreaFormControlObj::PrintControl(Canvas& canvas, int32_t x, int32_t y) {
   ControlPainter painter(canvas, ControlFont());
-  const Rect box{x, y, x + ImageWidth, y + ImageHeight};
-  painter.Fill(box, FieldColor());
-  painter.SunkenFrame(box);
-  const Rect inner = Inset(box, kFrameWidth);
+  const Rect inner = PaintField(painter, Rect{x, y, x + ImageWidth, y + ImageHeight});
   const int32_t lineHeight = Metrics().height;
   int32_t top = inner.top + kTextMargin;
   // Whole lines only (one at least), so that no text is half hidden at the bottom.
