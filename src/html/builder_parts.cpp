@@ -23,6 +23,8 @@ void DocumentBuilder::ParseTable() {
     return;
   }
   Nesting nesting(*this);
+  // A link does not reach into or out of a table.
+  if (inLink_) EndLink();
   ++openTables_;
   CloseSection();
   NextSymbol();
@@ -48,6 +50,7 @@ void DocumentBuilder::ParseTable() {
         break;
     }
   }
+  if (inLink_) EndLink();
   CloseSection();
   --openTables_;
   if (Sym() == SymTableEnd) NextSymbol();
