@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/text_measure.h"
 #include "styles/box_values.h"
+#include "styles/lengths.h"
 #include "styles/my_font.h"
 #include "styles/properties.h"
 #include "vocabulary/ascii_case.h"
@@ -15,8 +16,17 @@ namespace {
 using P = PropIndex;
 
 // Margins, borders and sizes of a control resolve against a box this wide, so that a
-// width of p percent comes out as p.
+// width of p percent comes out as p; a height in percent against one this high.
 constexpr int32_t kPercentBase = 100;
+constexpr int32_t kPercentHeightBase = 200;
+
+// The style's height in pixels, a percentage taken of kPercentHeightBase.
+int32_t StyleHeight(Properties& props, int32_t resolved) {
+  const BoxValues values = props.GetBoxValues();
+  const PropValue& height = values[P::Height];
+  if (!FloatingObj::IsPercentText(height)) return resolved;
+  return LengthToPixels(height.Text(), false, kPercentHeightBase, AutoValue, props.ExPixels, props.EmPixels);
+}
 
 std::string Copy(ControlAttrs attrs, Symbol sym) {
   const ControlAttr* a = FindControlAttr(attrs, sym);
@@ -89,7 +99,9 @@ void FormControlObj::ApplyStyle(Properties& props) {
     PercentWidth = IsPercentText(props.GetBoxValues()[P::Width]) && width <= kPercentBase;
     SpecWidth = width;
   }
-  if (const int32_t height = px[P::Height]; height > 0) SpecHeight = height - BorderTop - BorderBottom;
+  if (const int32_t height = StyleHeight(props, px[P::Height]); height > 0) {
+    SpecHeight = height - BorderTop - BorderBottom;
+  }
 }
 
 const TextMetrics& FormControlObj::Metrics() const { return font_->textMetrics(); }

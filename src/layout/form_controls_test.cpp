@@ -67,6 +67,8 @@ TEST_F(FormControlsTest, EachKindTakesTheSizeItsAttributesAndStyleGive) {
        [](const FormControlObj& c) { return Size{10, std::max(21, c.Metrics().height)}; }},
       {"style height", SymInput, {}, {{"height", "40px"}}, 0,
        [](const FormControlObj& c) { return Size{c.Metrics().aveCharWidth * 15 + 23, 40}; }},
+      {"percentage height of a box twice as high as wide", SymInput, {}, {{"height", "20%"}}, 0,
+       [](const FormControlObj& c) { return Size{c.Metrics().aveCharWidth * 15 + 23, 40}; }},
       {"style height less the border", SymInput, {}, {{"height", "40px"}, {"border", "3px solid black"}}, 0,
        [](const FormControlObj& c) { return Size{c.Metrics().aveCharWidth * 15 + 23, 34}; }},
       {"submit", SymInput, {{SymType, "submit"}}, {}, 0, button(u"Submit")},

@@ -28,14 +28,14 @@ inline std::unique_ptr<SectionList> PagingCopy(SectionList& doc, Canvas& screen,
   return copy;
 }
 
-// The page of `copy` that starts at document Y `top`; the copy's PageCutY then tells where
-// the next one starts.
-inline Metafile PrintPage(SectionList& copy, int32_t top, int32_t width, int32_t height) {
+// The page of `doc` that starts at document Y `top`, drawn with the paged protocol unless
+// `paged` is false; the document's PageCutY then tells where the next one starts.
+inline Metafile PrintPage(SectionList& doc, int32_t top, int32_t width, int32_t height, bool paged = true) {
   Metafile page(width, height);
   MetafileCanvas canvas(page);
-  copy.Settings.PagedMode = true;
-  copy.Settings.ScrollY = top;
-  copy.Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
+  doc.Settings.PagedMode = paged;
+  doc.Settings.ScrollY = top;
+  doc.Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
   canvas.Finish();
   return page;
 }
