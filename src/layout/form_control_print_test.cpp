@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,8 @@ TEST_F(FormPrintTest, RadioButtonsAreCirclesWithADotWhenChecked) {
   const LineRec& line = s.LineList[0];
   EXPECT_EQ(on.PlacedY, line.GapAbove + line.LineTextHeight - on.SpaceBottom - 14 + 2) << "two pixels lower";
 
+  const Point a{on.PlacedX, on.PlacedY};
+  const Point b{off.PlacedX, off.PlacedY};
   std::vector<Rect> circles;
   std::vector<Rect> dots;
   int arcs = 0;
@@ -131,12 +134,16 @@ TEST_F(FormPrintTest, RadioButtonsAreCirclesWithADotWhenChecked) {
     if (f.kind == Figure::Polyline) {
       ++arcs;
       EXPECT_EQ(f.penWidth, 2);
+      // Round, just inside the circle of the button it belongs to.
+      for (const Point& p : f.points) {
+        const Point& corner = std::abs(p.x - a.x) < std::abs(p.x - b.x) ? a : b;
+        const double r = std::hypot(p.x - (corner.x + 7), p.y - (corner.y + 7));
+        EXPECT_NEAR(r, 6.0, 0.75) << p.x << "," << p.y;
+      }
     } else {
       (f.box.Width() == 14 ? circles : dots).push_back(f.box);
     }
   }
-  const Point a{on.PlacedX, on.PlacedY};
-  const Point b{off.PlacedX, off.PlacedY};
   EXPECT_THAT(circles, testing::ElementsAre(Rect{a.x, a.y, a.x + 14, a.y + 14}, Rect{b.x, b.y, b.x + 14, b.y + 14}));
   EXPECT_THAT(dots, testing::ElementsAre(Rect{a.x + 5, a.y + 5, a.x + 9, a.y + 9}));
   EXPECT_EQ(arcs, 4) << "a shadow and a silver arc around each";

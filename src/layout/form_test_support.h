@@ -3,6 +3,7 @@
 // and readers for what their printed form puts on a page.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "layout/paged_copy_test_support.h"
 #include "layout/select_form_control.h"
 #include "layout/text_test_support.h"
+#include "platform/emf_records.h"
 #include "platform/font.h"
 #include "platform/text_measure.h"
 
@@ -23,7 +25,8 @@ struct Attr {
   std::string text;
 };
 
-// An ellipse or a line of points drawn on a page, with the pen that drew it.
+// An ellipse or a line of points drawn on a page, with the pen that drew it, in page
+// pixels (through the world transforms that scale what a control draws).
 struct Figure {
   enum Kind { Ellipse, Polyline } kind = Ellipse;
   Rect box;                   // ellipses
@@ -39,6 +42,13 @@ inline std::vector<Figure> ReadFigures(const Metafile& page) {
   };
   std::vector<PenRec> pens(256);
   PenRec pen;
+  XForm world;
+  std::vector<XForm> saved;
+  auto toPage = [&](Point p) {
+    return Point{static_cast<int32_t>(std::lround(world.m11 * p.x + world.m21 * p.y + world.dx)),
+                 static_cast<int32_t>(std::lround(world.m12 * p.x + world.m22 * p.y + world.dy))};
+  };
+  auto penWidth = [&] { return static_cast<int32_t>(std::lround(pen.width * std::fabs(world.m11))); };
   std::vector<Figure> out;
   page.Enumerate([&](const EmfRecord& rec) {
     switch (rec.type()) {
@@ -48,15 +58,38 @@ inline std::vector<Figure> ReadFigures(const Metafile& page) {
       case kEmrSelectObject:
         if (!(rec.U32(8) & kStockObjectFlag) && rec.U32(8) < pens.size()) pen = pens[rec.U32(8)];
         break;
-      case kEmrEllipse:
-        out.push_back({Figure::Ellipse, rec.RectL(8), {}, pen.color, pen.width});
+      case kEmrSaveDc:
+        saved.push_back(world);
         break;
+      case kEmrRestoreDc:
+        for (int32_t n = rec.I32(8); n < 0 && !saved.empty(); ++n) {
+          world = saved.back();
+          saved.pop_back();
+        }
+        break;
+      case kEmrSetWorldTransform:
+        world = TransformView(rec).xform();
+        break;
+      case kEmrModifyWorldTransform: {
+        const TransformView t(rec);
+        if (t.mode() == kMwtIdentity) world = XForm{};
+        if (t.mode() == kMwtLeftMultiply) world = t.xform().Then(world);
+        if (t.mode() == kMwtRightMultiply) world = world.Then(t.xform());
+        break;
+      }
+      case kEmrEllipse: {
+        const Rect r = rec.RectL(8);
+        const Point a = toPage({r.left, r.top});
+        const Point b = toPage({r.right, r.bottom});
+        out.push_back({Figure::Ellipse, Rect{a.x, a.y, b.x, b.y}, {}, pen.color, penWidth()});
+        break;
+      }
       case kEmrPolyline:
       case kEmrPolyline16: {
-        Figure f{Figure::Polyline, {}, {}, pen.color, pen.width};
+        Figure f{Figure::Polyline, {}, {}, pen.color, penWidth()};
         const uint32_t n = rec.U32(24);
         for (uint32_t i = 0; i < n; ++i) {
-          f.points.push_back(rec.type() == kEmrPolyline16 ? rec.PointS(28 + 4 * i) : rec.PointL(28 + 8 * i));
+          f.points.push_back(toPage(rec.type() == kEmrPolyline16 ? rec.PointS(28 + 4 * i) : rec.PointL(28 + 8 * i)));
         }
         out.push_back(std::move(f));
         break;

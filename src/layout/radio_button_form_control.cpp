@@ -10,6 +10,10 @@
 namespace folium {
 namespace {
 
+// The arcs are drawn in this fraction of a pixel, so that they stay round when a page is
+// printed or zoomed rather than following the pixel grid.
+constexpr int32_t kArcUnits = 8;
+
 // Points along half of a circle, from `startDegrees` counter-clockwise (y grows
 // downwards, so counter-clockwise runs up from the right).
 constexpr int kHalfSteps = 16;
@@ -40,18 +44,22 @@ void RadioButtonFormControlObj::PrintControl(Canvas& canvas, int32_t x, int32_t 
   canvas.SetPen(Pen{0, 1, PenStyle::Null});
   canvas.SetBrush(Brush{FaceColor(), BrushStyle::Solid});
   canvas.Ellipse(Rect{x, y, x + kCircle, y + kCircle});
+  if (Checked) {
+    canvas.SetPen(Pen{kMark, 1, PenStyle::Solid});
+    canvas.SetBrush(Brush{kMark, BrushStyle::Solid});
+    canvas.Ellipse(Rect{x + 5, y + 5, x + 9, y + 9});
+  }
   // Two-pixel arcs just inside the circle: shadow on the upper left, silver on the lower
-  // right.
+  // right. The painter's saved state brings the canvas's own units back.
+  canvas.ModifyWorldTransform(XForm{1.0f / kArcUnits, 0, 0, 1.0f / kArcUnits, 0, 0}, kMwtLeftMultiply);
   const double c = kCircle / 2.0;
-  const double r = c - 1.0;
-  canvas.SetPen(Pen{kShadow, 2, PenStyle::Solid});
-  canvas.Polyline(HalfCircle(x + c, y + c, r, 45.0));
-  canvas.SetPen(Pen{kSilver, 2, PenStyle::Solid});
-  canvas.Polyline(HalfCircle(x + c, y + c, r, 225.0));
-  if (!Checked) return;
-  canvas.SetPen(Pen{kMark, 1, PenStyle::Solid});
-  canvas.SetBrush(Brush{kMark, BrushStyle::Solid});
-  canvas.Ellipse(Rect{x + 5, y + 5, x + 9, y + 9});
+  const double cx = (x + c) * kArcUnits;
+  const double cy = (y + c) * kArcUnits;
+  const double r = (c - 1.0) * kArcUnits;
+  canvas.SetPen(Pen{kShadow, 2 * kArcUnits, PenStyle::Solid});
+  canvas.Polyline(HalfCircle(cx, cy, r, 45.0));
+  canvas.SetPen(Pen{kSilver, 2 * kArcUnits, PenStyle::Solid});
+  canvas.Polyline(HalfCircle(cx, cy, r, 225.0));
 }
 
 }  // namespace folium
