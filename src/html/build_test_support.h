@@ -24,6 +24,7 @@
 #include "layout/fieldset_block.h"
 #include "layout/horizontal_rule.h"
 #include "layout/page.h"
+#include "layout/paged_copy_test_support.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
@@ -160,13 +161,7 @@ class BuildFixture : public ::testing::Test {
   // Draws the laid-out document onto a page metafile of width x height whose top is at
   // document Y `scrollY`.
   Metafile DrawPage(int32_t scrollY, int32_t width, int32_t height, bool paged) {
-    Metafile page(width, height);
-    MetafileCanvas canvas(page);
-    doc.Settings.PagedMode = paged;
-    doc.Settings.ScrollY = scrollY;
-    doc.Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
-    canvas.Finish();
-    return page;
+    return PrintPage(doc, scrollY, width, height, paged);
   }
 
   // The document Y at which each page starts when the laid-out document is cut into
