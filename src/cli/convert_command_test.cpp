@@ -33,6 +33,8 @@ TEST(ConvertCommandTest, DefaultsEmbedFontsCentreAndDeriveTheOutput) {
   EXPECT_EQ(OutputFileName(p.command), "docs/page.pdf");
   EXPECT_TRUE(p.command.embedFonts);
   EXPECT_TRUE(p.command.center);
+  EXPECT_TRUE(p.command.links);
+  EXPECT_TRUE(p.command.outline);
   EXPECT_EQ(p.command.page.paper, psA4);
   EXPECT_FALSE(p.command.page.landscape);
   EXPECT_EQ(p.command.page.jpegQuality, 80);
@@ -43,7 +45,7 @@ TEST(ConvertCommandTest, DefaultsEmbedFontsCentreAndDeriveTheOutput) {
 TEST(ConvertCommandTest, EveryOptionReachesTheCommand) {
   const Parsed p = Parse({"--paper", "a3", "--landscape", "--scale", "1.5", "--no-center", "--pdfa",
                           "--jpeg-quality", "0", "--no-embed-fonts", "--title", "T", "--author", "A",
-                          "--subject", "S", "--keywords", "K", "-q", "-", "-"});
+                          "--subject", "S", "--keywords", "K", "--no-links", "--no-outline", "-q", "-", "-"});
   ASSERT_FALSE(p.status) << p.err;
   const ConvertCommand& c = p.command;
   EXPECT_EQ(c.page.paper, psA3);
@@ -53,6 +55,8 @@ TEST(ConvertCommandTest, EveryOptionReachesTheCommand) {
   EXPECT_TRUE(c.page.pdfa);
   EXPECT_EQ(c.page.jpegQuality, 0);
   EXPECT_FALSE(c.embedFonts);
+  EXPECT_FALSE(c.links);
+  EXPECT_FALSE(c.outline);
   EXPECT_EQ(c.title + c.author + c.subject + c.keywords, "TASK");
   EXPECT_TRUE(c.quiet);
   EXPECT_EQ(c.input, "-");
@@ -85,7 +89,8 @@ TEST(ConvertCommandTest, HelpAndVersionExitWithZero) {
   const Parsed help = Parse({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--paper", "--landscape", "--scale", "--no-center", "--pdfa", "--jpeg-quality",
-                             "--no-embed-fonts", "--title", "--author", "--subject", "--keywords", "--quiet"}) {
+                             "--no-embed-fonts", "--no-links", "--no-outline", "--title", "--author",
+                             "--subject", "--keywords", "--quiet"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Parsed version = Parse({"--version"});

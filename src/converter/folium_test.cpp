@@ -44,6 +44,7 @@ struct ViewerLog {
   int32_t width = 0;
   int32_t height = 0;
   int destroyed = 0;
+  std::optional<PageMarkOptions> marks;
 };
 
 // A viewer whose "document" is a given number of pages, each showing "Page <n>" at the
@@ -68,6 +69,7 @@ class FakeViewer : public PagedViewer {
     log_.calls.push_back("background");
     log_.background = color;
   }
+  void SetPageMarks(PageMarkOptions options) override { log_.marks = options; }
   std::optional<MetafileList> PaginateToMetafiles(int32_t width, int32_t height) override {
     log_.calls.push_back("paginate");
     log_.width = width;
@@ -135,6 +137,8 @@ TEST(FoliumTest, ConstructorSetsTheDefaults) {
               f.Subject.empty() && f.Title.empty());
   EXPECT_TRUE(f.CenterPage);
   EXPECT_FALSE(f.PDFA1);
+  EXPECT_TRUE(f.WithLinks);
+  EXPECT_FALSE(f.WithOutlines);
   EXPECT_EQ(f.JPEGCompression, 80);
   EXPECT_EQ(f.PaperSize, foA4);
   EXPECT_EQ(f.Orientation, foPortrait);
@@ -378,6 +382,28 @@ TEST(FoliumTest, HtmlDataLoadsAsTextResolvedFromTheWorkingFolder) {
   EXPECT_EQ(fs::path(log.baseFileName).parent_path(), fs::current_path());
   EXPECT_EQ(events.front(), "HtmlLoadStart");
   EXPECT_TRUE(fs::exists(f.PDFFile));
+}
+
+// The viewer is told what to record for links and bookmarks; the document gets an outline
+// tree only when bookmarks are asked for.
+TEST(FoliumTest, LinksAndOutlinesReachViewerAndDocument) {
+  struct Case {
+    bool links;
+    bool outlines;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    ViewerLog log;
+    Folium f = MakeConverter(log);
+    f.HtmlFile = WriteFile(Tmp() / "marks.html", "<p>x").string();
+    f.PDFFile = (Tmp() / "marks.pdf").string();
+    f.WithLinks = c.links;
+    f.WithOutlines = c.outlines;
+    f.Convert();
+    ASSERT_TRUE(log.marks.has_value());
+    EXPECT_EQ(log.marks->links, c.links);
+    EXPECT_EQ(log.marks->outline, c.outlines);
+    EXPECT_EQ(ReadFile(f.PDFFile).find("/Outlines") != std::string::npos, c.outlines);
+  }
 }
 
 TEST(FoliumTest, InformationDictionaryCarriesTheProperties) {

@@ -165,3 +165,66 @@ TEST_F(SectionObjectsTest, FormControlsTakeTheirRoomAndPrintInTheCopy) {
 
 }  // namespace
 }  // namespace folium::layout_test
+
+namespace folium::layout_test {
+namespace {
+
+// What a drawing tells the document's OnLinkDrawn: one area per link and line, text and
+// inline images of a link together even when they come in several runs.
+TEST_F(SectionObjectsTest, DrawnLinksReportOneAreaPerLinkAndLine) {
+  Section& s = StartText();
+  Add(s, u"see ");
+  UrlTarget first;
+  first.Set("https://example.org/a", "", 0, {});
+  Properties& a = Open("a", "", "", Style({}));
+  s.StartLinkRun(a, first);
+  AddImage(s, 30, 20);
+  Add(s, u"here");
+  AddStyled(s, u"bold", {{"font-weight", "bold"}});
+  stack.PopElement("a");
+  UrlTarget none;
+  s.StartLinkRun(stack.Top(), none);
+  Add(s, u" and ");
+  UrlTarget second;
+  second.Set("https://example.org/b", "", 0, {});
+  s.StartLinkRun(Open("a", "", "", Style({})), second);
+  Add(s, u"there");
+  stack.PopElement("a");
+  Finish(doc, s);
+  LayOut(400);
+
+  std::vector<std::pair<Rect, std::string>> drawn;
+  doc.OnLinkDrawn = [&drawn](const Rect& area, const UrlTarget& link) { drawn.emplace_back(area, link.URL); };
+  DrawPage(0, 400, 300, true);
+  ASSERT_EQ(s.LineList.size(), 1u);
+  ASSERT_EQ(drawn.size(), 2u);
+  const int32_t start = TextWidth(s, u"see ");
+  EXPECT_EQ(drawn[0].second, "https://example.org/a");
+  EXPECT_EQ(drawn[0].first.left, start);
+  EXPECT_GT(drawn[0].first.right, start + 30 + TextWidth(s, u"here"));
+  EXPECT_EQ(drawn[1].second, "https://example.org/b");
+  EXPECT_GT(drawn[1].first.left, drawn[0].first.right);
+  const LineRec& line = s.LineList[0];
+  const int32_t textTop = line.DrawY + line.GapAbove;
+  const int32_t textBottom = textTop + line.LineTextHeight;
+  // The image on the baseline rises above the text: the first link's area reaches up to
+  // the line's top, the second covers its text.
+  EXPECT_EQ(drawn[0].first.top, line.DrawY);
+  EXPECT_GE(drawn[0].first.bottom, textBottom);
+  EXPECT_EQ(drawn[1].first.top, textTop);
+  EXPECT_EQ(drawn[1].first.bottom, textBottom);
+
+  // Wrapped over lines, a link reports each line's part.
+  drawn.clear();
+  LayOut(start + 40);
+  DrawPage(0, start + 40, 300, true);
+  std::vector<int32_t> tops;
+  for (const auto& [area, url] : drawn) {
+    if (url == "https://example.org/a") tops.push_back(area.top);
+  }
+  EXPECT_GE(tops.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()) && std::adjacent_find(tops.begin(), tops.end()) == tops.end());
+}
+
+}  // namespace
+}  // namespace folium::layout_test

@@ -99,6 +99,7 @@ void TextDrawer::DrawLine(LineRec& line, int32_t top) {
   box.textTop = top + line.GapAbove;
   box.bottom = box.textTop + line.LineTextHeight;
   box.baseline = box.bottom - line.FontDescent;
+  box.objectsBottom = std::max(box.bottom, top + line.FullHeight);
   if (line.NeedsMeasure && !line.BordersMade) {
     MakeBorderRecs(line, box);
     WalkLine(line, box, true);
@@ -183,7 +184,9 @@ void TextDrawer::WalkLine(LineRec& line, const LineBox& box, bool measuring) {
       if (measuring) RecordEdges(line, chunk.start + 1, next - (chunk.object ? chunk.object->SpaceRight : 0), false);
       // Floating objects take no room in the line; they are drawn with the deferred images.
       if (!measuring && chunk.object && next > x) {
-        NoteDrawn(chunk.run, x + chunk.object->SpaceLeft, next - chunk.object->SpaceRight, box);
+        // An object may reach from the line's top to below its text.
+        NoteDrawn(chunk.run, Rect{x + chunk.object->SpaceLeft, box.top, next - chunk.object->SpaceRight,
+                                  box.objectsBottom});
       }
       x = next;
       continue;
@@ -194,7 +197,7 @@ void TextDrawer::WalkLine(LineRec& line, const LineBox& box, bool measuring) {
       const int32_t from = x;
       if (chunk.run != nullptr) x = DrawText(line, box, *chunk.run, p, q, x, measuring);
       if (measuring) RecordEdges(line, q, x, false);
-      if (!measuring && x > from) NoteDrawn(chunk.run, from, x, box);
+      if (!measuring && x > from) NoteDrawn(chunk.run, Rect{from, box.textTop, x, box.bottom});
       p = q;
     }
   }
@@ -202,18 +205,19 @@ void TextDrawer::WalkLine(LineRec& line, const LineBox& box, bool measuring) {
   if (justified) canvas_.SetTextJustification(0, 0);
 }
 
-void TextDrawer::NoteDrawn(const FontObj* run, int32_t left, int32_t right, const LineBox& box) {
+void TextDrawer::NoteDrawn(const FontObj* run, const Rect& area) {
   if (!reportLinks_) return;
   const bool link = run != nullptr && run->Url.IsLink();
+  const Rect screen{area.left, area.top - scrollY_, area.right, area.bottom - scrollY_};
   if (linkRun_ != nullptr && link && run->Url.LinkID == linkRun_->Url.LinkID) {
-    linkArea_.left = std::min(linkArea_.left, left);
-    linkArea_.right = std::max(linkArea_.right, right);
+    linkArea_ = Rect{std::min(linkArea_.left, screen.left), std::min(linkArea_.top, screen.top),
+                     std::max(linkArea_.right, screen.right), std::max(linkArea_.bottom, screen.bottom)};
     return;
   }
   ReportLink();
   if (!link) return;
   linkRun_ = run;
-  linkArea_ = Rect{left, box.textTop - scrollY_, right, box.bottom - scrollY_};
+  linkArea_ = screen;
 }
 
 void TextDrawer::ReportLink() {

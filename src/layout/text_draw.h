@@ -34,6 +34,7 @@ class TextDrawer {
     int32_t textTop = 0;  // below the gap above
     int32_t bottom = 0;   // of the text band
     int32_t baseline = 0;
+    int32_t objectsBottom = 0;  // with the objects that hang below the text
   };
 
   bool FarFromClip() const;
@@ -55,7 +56,8 @@ class TextDrawer {
   void SetTextColors(const FontObj& run, bool selected);
   // Gathers the drawn pieces of a line that belong to one link into one area for the
   // document's OnLinkDrawn; anything else drawn in between ends the area.
-  void NoteDrawn(const FontObj* run, int32_t left, int32_t right, const LineBox& box);
+  // `area` is in document Y.
+  void NoteDrawn(const FontObj* run, const Rect& area);
   void ReportLink();
   void RecordEdges(LineRec& line, int32_t pos, int32_t x, bool atStart);
 
