@@ -922,7 +922,7 @@ bool PdfEnum::OnComment(const CommentView& record) {
   try {
     switch (comment->kind) {
       case PageCommentKind::OutlineEntry:
-        doc_.AddOutlineEntry(Utf8ToAnsiText(TrimTitle(comment->text), doc_.CodePage()), comment->level, y);
+        doc_.AddOutlineEntry(TrimTitle(comment->text), comment->level, y);
         break;
       case PageCommentKind::NamedDestination:
         doc_.AddNamedDestination(comment->text, y);

@@ -162,6 +162,7 @@ class PdfDocument {
   // A link (with an invisible border) that opens the URI, written as given.
   PdfDictionary* AddUriLink(const PdfRect& rect, std::string_view uri);
   // Nothing without an outline tree. Raises "TPdfDocument.Document is null" without a page.
+  // The title is UTF-8, so that a heading in any script keeps its text.
   PdfOutlineEntry* AddOutlineEntry(std::string_view title, int32_t level, float y);
   std::unique_ptr<PdfArray> DestinationArray(const PdfDestination& destination) const;
   PdfOutlineRoot* OutlineRoot() const { return outlineRoot_; }

@@ -96,7 +96,7 @@ PdfOutlineEntry* PdfOutlineEntry::AddChild(PdfOutlineEntry* parent) {
 
 void PdfOutlineEntry::Save() {
   data_->AddNumber("Count", opened_ ? count_ : -count_);
-  data_->PutItem("Title", std::make_unique<PdfTextString>(title_, doc_->CodePage()));
+  data_->PutItem("Title", std::make_unique<PdfTextUTF8>(title_));
   if (dest_) data_->PutItem("Dest", doc_->DestinationArray(*dest_));
   if (parent_) data_->PutItem("Parent", parent_->Data());
   if (first_) {

@@ -76,7 +76,7 @@ class PdfOutlineEntry : public PdfDictionaryWrapper {
   PdfOutlineEntry* Last() const { return last_; }
   PdfDestination* Dest() const { return dest_; }
   void SetDest(PdfDestination* dest) { dest_ = dest; }
-  const std::string& Title() const { return title_; }  // ANSI
+  const std::string& Title() const { return title_; }  // UTF-8
   void SetTitle(std::string title) { title_ = std::move(title); }
   bool Opened() const { return opened_; }
   int32_t Count() const { return count_; }

@@ -297,11 +297,15 @@ TEST_F(FoliumLinks, HeadingsMakeANestedOutlineInOrder) {
   ASSERT_EQ(doc.PageCount(), 2);
   const PdfValue* outlines = doc.Reader().Resolve(doc.Reader().Catalog()->Get("Outlines"));
   ASSERT_NE(outlines, nullptr);
-  EXPECT_EQ(outlines->Get("Count")->number, 7);
+  EXPECT_EQ(outlines->Get("Count")->number, 8);
   std::vector<int> pages;
+  // Titles of another script are UTF-16 text strings.
+  static constexpr char kGreek[] = "\xFE\xFF\x03\x9A\x03\xB1\x03\xBB\x03\xB7\x03\xBC\x03\xAD\x03\xC1\x03\xB1"
+                                   "\x00\x20\x03\xBA\x03\xCC\x03\xC3\x03\xBC\x03\xB5";
+  const std::string greek(kGreek, sizeof kGreek - 1);
   EXPECT_EQ(OutlineText(doc, outlines->Get("First"), pages),
-            "Alpha(Alpha one(Alpha one a)), Bravo(Bravo skipped, Bravo two(Deep bold heading))");
-  EXPECT_EQ(pages, (std::vector<int>{1, 1, 1, 2, 2, 2, 2}));
+            "Alpha(Alpha one(Alpha one a)), Bravo(Bravo skipped, Bravo two(Deep bold heading), " + greek + ")");
+  EXPECT_EQ(pages, (std::vector<int>{1, 1, 1, 2, 2, 2, 2, 2}));
 }
 
 TEST_F(FoliumLinks, OptionsTurnLinksAndOutlineOff) {
