@@ -1,5 +1,5 @@
 // The document builder: the constructs whose layout objects come with later parts of the
-// system (tables, inline images and panels, image maps, forms and their controls). Each is
+// system (tables, forms and their controls). Each is
 // read here to its end, so that the rest of the document is read as it should be; what
 // becomes of it is decided in these functions.
 #include "html/document_builder.h"
@@ -65,17 +65,6 @@ void DocumentBuilder::ParseTable() {
   --openTables_;
   if (Sym() == SymTableEnd) NextSymbol();
 }
-
-void DocumentBuilder::InlineObject() {
-  const std::string_view name = TagName(Sym());
-  EnsureSection();
-  OpenElement(name);
-  InlineBorderStart();
-  // The picture or panel joins the section here once inline objects exist.
-  PopElement(name);
-}
-
-void DocumentBuilder::AddImageMap(MapDefinition map) { (void)map; }
 
 void DocumentBuilder::StartForm() { inForm_ = true; }
 

@@ -6,13 +6,14 @@
 #include "layout/form_control_obj.h"
 #include "layout/indent_manager.h"
 #include "layout/inline_list.h"
+#include "layout/picture_background.h"
 #include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "styles/style_list.h"
 
 namespace folium {
 
-SectionList::SectionList() : Cell(this, "default") {}
+SectionList::SectionList() : Cell(this, "default"), MakeBackgroundImage(MakePictureBackground) {}
 
 SectionList::~SectionList() {
   // Sections take their runs off the link list and their names off the id list as they
@@ -50,6 +51,7 @@ int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t av
   if (Inlines) Inlines->MarkDirty();
   const int32_t height = Cell::LayOut(canvas, y, width, availHeight, blockHeight, widest, position);
   if (!IsCopy && YOrder.Empty()) RegisterPositions();
+  laidOutHeight_ = height;
   return height;
 }
 
@@ -61,9 +63,33 @@ int32_t SectionList::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, i
   TableDepth = 0;
   SkipRest = false;
   DrawImages.Clear();
+  DrawBackgroundPicture(canvas, clip, clipWidth);
   const int32_t below = Cell::Draw(canvas, clip, clipWidth, x, y, xRef, yRef);
   DrawImages.DrawAll();
   return below;
+}
+
+// The body's picture lies behind everything, tiled over the whole document from its top
+// left corner, so that the tiles of one page go on where the last page's ended.
+void SectionList::DrawBackgroundPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth) {
+  if (BackgroundUrl.empty() || !Settings.ImagesOn) return;
+  if (Settings.PagedMode && !Settings.BackgroundsInPrint) return;
+  if (!BackgroundFetched) {
+    BackgroundFetched = true;
+    if (MakeBackgroundImage) BackgroundPicture = MakeBackgroundImage(*this, BackgroundUrl);
+  }
+  if (!BackgroundPicture) return;
+  try {
+    const std::optional<Size> size = BackgroundPicture->Prepare();
+    if (BackgroundPicture->IsBroken()) BackgroundPicture.reset();
+    if (!size || !BackgroundPicture) return;
+    const int32_t top = -Settings.ScrollY;
+    const Rect box{0, top, std::max(clipWidth, clip.right), top + std::max(laidOutHeight_, clip.bottom - top)};
+    BackgroundPicture->DrawTiled(canvas, ComputeBackgroundTiling(box, *size, BackgroundPos), clip);
+  } catch (...) {
+    // A picture that fails to draw is dropped; the document draws on without it.
+    BackgroundPicture.reset();
+  }
 }
 
 void SectionList::AddToYOrderList(SectionBase* section) { YOrder.Add(section); }
@@ -150,6 +176,7 @@ void SectionList::ClearOwnLists() {
   Panels.clear();
   AnimatedImages.clear();
   MissingImages.clear();
+  MapList.clear();
   TabOrder.clear();
   Forms.clear();
   if (!IsCopy) {
