@@ -1,0 +1,148 @@
+// Pictures from markup to page: IMG elements in the text and beside it, and background
+// pictures of boxes and of the document, drawn where the layout put them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "html/build_test_support.h"
+#include "images/test_images.h"
+#include "layout/image_obj.h"
+#include "platform/emf_records.h"
+
+namespace folium::testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Bitmap transfers of a page, each where it landed.
+std::vector<Rect> PicturesOf(const Metafile& page) {
+  std::vector<Rect> boxes;
+  page.Enumerate([&](const EmfRecord& r) {
+    if (r.type() == kEmrStretchDiBits || r.type() == kEmrPlgBlt) {
+      const BitmapTransfer t = ReadBitmapTransfer(r);
+      boxes.push_back(Rect{t.dest.x, t.dest.y, t.dest.x + t.destSize.cx, t.dest.y + t.destSize.cy});
+    }
+    return true;
+  });
+  return boxes;
+}
+
+class ImageBuildTest : public BuildFixture {
+ protected:
+  void SetUp() override {
+    folder = fs::path(FOLIUM_TEST_TMP) / "image_build";
+    fs::create_directories(folder);
+    hooks.DocumentFolder = folder.string();
+    WritePng("p40x20.png", 40, 20);
+    WritePng("t30x20.png", 30, 20);
+  }
+
+  void WritePng(const std::string& name, uint32_t w, uint32_t h) {
+    test_images::PngLayout png;
+    png.width = w;
+    png.height = h;
+    png.colorType = PNG_COLOR_TYPE_RGB;
+    png.rows.assign(size_t{w} * h * 3, 0x80);
+    const std::vector<uint8_t> bytes = test_images::EncodePng(png);
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  const DrawnText* TextStarting(const std::vector<DrawnText>& texts, std::u16string_view start) {
+    for (const DrawnText& t : texts) {
+      if (t.text.starts_with(start)) return &t;
+    }
+    return nullptr;
+  }
+
+  fs::path folder;
+};
+
+TEST_F(ImageBuildTest, InlineAndFloatedPicturesLandWhereTheLayoutPutsThem) {
+  Build("<body marginwidth=0 marginheight=0><p>ab<img src=p40x20.png hspace=2>cd</p>"
+        "<p><img src='p40x20.png' align=left>beside</p>");
+  LayOut(400);
+  const Metafile page = DrawPage(0, 400, 400, false);
+  const std::vector<Rect> pictures = PicturesOf(page);
+  ASSERT_EQ(pictures.size(), 2u);
+  const auto* inline_ = Find<Section>(0)->Objects.Images()[0].get();
+  const auto* floated = Find<Section>(1)->Objects.Images()[0].get();
+  // The inline picture stands in the line between its text, its spaces around it.
+  const std::vector<DrawnText> texts = TextsOf(page);
+  const DrawnText* after = TextStarting(texts, u"cd");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(pictures[0].Width(), 40);
+  EXPECT_EQ(pictures[0].Height(), 20);
+  EXPECT_EQ(pictures[0].left, inline_->PlacedX);
+  EXPECT_EQ(after->at.x, pictures[0].right + 2);
+  // The float sits at the left edge after its space, and the text starts beside it.
+  const DrawnText* beside = TextStarting(texts, u"beside");
+  ASSERT_NE(beside, nullptr);
+  EXPECT_EQ(pictures[1].left, 3);
+  EXPECT_EQ(pictures[1].top, floated->PlacedY);
+  EXPECT_GE(beside->at.x, 3 + 40 + 3);
+  EXPECT_GE(pictures[1].top, pictures[0].bottom) << "the float is on the second paragraph";
+}
+
+TEST_F(ImageBuildTest, BackgroundPicturesTileWholeInsideTheirBox) {
+  Build("<body marginwidth=0 marginheight=0>"
+        "<div style='width:100px;height:50px;background-image:url(t30x20.png)'>a</div>"
+        "<div style='width:100px;height:50px;background:url(t30x20.png) no-repeat center'>b</div>");
+  LayOut(400);
+  const Metafile page = DrawPage(0, 400, 400, false);
+  const std::vector<Rect> pictures = PicturesOf(page);
+  // Repeated: 4 columns x 3 rows of whole tiles from the box's corner; the clip cuts them.
+  ASSERT_EQ(pictures.size(), 12u + 1u);
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(pictures[i].Width(), 30);
+    EXPECT_EQ(pictures[i].Height(), 20);
+  }
+  EXPECT_EQ(pictures[0].left, 0);
+  EXPECT_EQ(pictures[0].top, 0);
+  EXPECT_EQ(pictures[11], (Rect{90, 40, 120, 60}));
+  EXPECT_EQ(BoxesOf(page, kEmrIntersectClipRect).size(), 2u);
+  // Once, centred in the second box.
+  EXPECT_EQ(pictures[12], (Rect{35, 50 + 15, 65, 50 + 35}));
+}
+
+TEST_F(ImageBuildTest, TheDocumentPictureGoesOnAcrossPagesAndListMarkersUseTheirs) {
+  Build("<body background=t30x20.png marginwidth=0 marginheight=0>"
+        "<ul style='list-style-image:url(p40x20.png)'><li>item</ul>");
+  LayOut(90);
+  const Metafile page = DrawPage(50, 90, 60, true);
+  std::vector<Rect> pictures = PicturesOf(page);
+  ASSERT_FALSE(pictures.empty());
+  // The page starts at document Y 50: the tile row of Y 40 ... 60 shows at -10.
+  EXPECT_EQ(pictures[0], (Rect{0, -10, 30, 10}));
+  size_t documentTiles = 0;
+  for (const Rect& r : pictures) documentTiles += r.Width() == 30 ? 1 : 0;
+  EXPECT_EQ(documentTiles, 3u * 4u);
+
+  const Metafile first = DrawPage(0, 90, 60, true);
+  pictures = PicturesOf(first);
+  const auto marker = std::find_if(pictures.begin(), pictures.end(), [](const Rect& r) { return r.Width() == 40; });
+  ASSERT_NE(marker, pictures.end()) << "the item's marker picture";
+  EXPECT_EQ(marker->Height(), 20);
+}
+
+TEST_F(ImageBuildTest, MapsAreKeptAndMissingPicturesShowTheirBox) {
+  Build("<body><map name=Nav><area shape=rect coords='0,0,9,9' href=a.html></map>"
+        "<img src=gone.png alt='Gone' usemap=#nav> after</body>");
+  ASSERT_EQ(doc.MapList.size(), 1u);
+  EXPECT_EQ(doc.MapList[0]->MapName, "NAV");
+  EXPECT_EQ(doc.MapList[0]->HitTest(5, 5)->Url, "a.html");
+  LayOut(400);
+  const auto* image = dynamic_cast<const ImageObj*>(Find<Section>(0)->Objects.Images()[0].get());
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->IsBroken());
+  EXPECT_EQ(image->MapName, "NAV");
+  const std::vector<DrawnText> texts = TextsOf(DrawPage(0, 400, 400, true));
+  EXPECT_NE(TextStarting(texts, u"Gone"), nullptr);
+  EXPECT_NE(TextStarting(texts, u" after"), nullptr);
+}
+
+}  // namespace
+}  // namespace folium::testing_support
