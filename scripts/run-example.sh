@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, records the sample page metafile out/sample-page.emf and
-# turns it into out/sample-page.pdf.
+# Installs what is needed, builds, and converts the bundled example page
+# examples/example.html into out/example.pdf with the folium command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 mkdir -p out
 build=${BUILD_DIR:-build}
-"$build/src/cli/folium-sample-emf" out/sample-page.emf
-"$build/src/cli/folium-emf2pdf" -o out/sample-page.pdf out/sample-page.emf
-echo "wrote out/sample-page.emf and out/sample-page.pdf"
+"$build/src/cli/folium" examples/example.html out/example.pdf
+echo "wrote $PWD/out/example.pdf"

@@ -508,8 +508,8 @@ TEST_F(Emf2Pdf, RefusesBadInputAndWritesNothing) {
       {"no output", good.string(), 2, "no output file"},
       {"no input", "-o " + out, 2, "no metafile"},
       {"unknown paper", "--paper B5 -o " + out + " " + good.string(), 2, "A4, A5 or A3"},
-      {"quality out of range", "--jpeg-quality 0 -o " + out + " " + good.string(), 2, "1 to 100"},
-      {"unknown option", "--fast -o " + out + " " + good.string(), 2, "unknown option --fast"},
+      {"quality out of range", "--jpeg-quality 101 -o " + out + " " + good.string(), 2, "0 to 100"},
+      {"unknown option", "--fast -o " + out + " " + good.string(), 2, "not expected: --fast"},
   };
   for (const Case& c : cases) {
     std::string log;

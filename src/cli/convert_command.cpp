@@ -1,0 +1,249 @@
+#include "cli/convert_command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+
+#include "platform/codepage.h"
+
+namespace folium {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "folium";
+
+std::string Reason(int error) { return std::strerror(error); }
+
+int Fail(std::ostream& err, const std::string& what) {
+  err << kProgram << ": " << what << "\n";
+  return kExitFailed;
+}
+
+// The whole of standard input, or nothing (with errno) when it cannot be read.
+std::optional<std::string> ReadStandardInput() {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n == 0) return bytes;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+// HTML bytes of unknown character set as text: UTF-8 when they are valid UTF-8,
+// otherwise the reader's 8-bit default.
+std::u16string DecodeHtmlBytes(std::string_view bytes) {
+  std::u16string text = Utf8ToUtf16(bytes);
+  const bool replaced = text.find(u'\uFFFD') != std::u16string::npos &&
+                        bytes.find("\xEF\xBF\xBD") == std::string_view::npos;
+  return replaced ? DecodeCodePage(kDefaultAnsiCodePage, bytes) : text;
+}
+
+// Empty when the file can be read, else why not.
+std::string WhyUnreadable(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return Reason(EISDIR);
+  if (::access(path.c_str(), R_OK) != 0) return Reason(errno);
+  return {};
+}
+
+// Empty when a file can be created in the folder of `path`, else why not.
+std::string WhyUnwritable(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return Reason(EISDIR);
+  if (!fs::is_directory(folder, ec)) return Reason(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return Reason(errno);
+  return {};
+}
+
+// A fresh empty file in the temporary folder, for output that goes to standard output.
+std::optional<std::string> MakeTemporaryPdf() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/folium-XXXXXX.pdf";
+  const int fd = ::mkstemps(name.data(), 4);
+  if (fd < 0) return std::nullopt;
+  ::close(fd);
+  return name;
+}
+
+bool CopyToStandardOutput(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; done < n && ok;) {
+      const ssize_t w = ::write(STDOUT_FILENO, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+    if (!ok) break;
+  }
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return ok;
+}
+
+// Pages done of total on one line of a terminal, redrawn in place.
+class ProgressBar {
+ public:
+  explicit ProgressBar(std::ostream& out) : out_(out) {}
+
+  void Show(int32_t done, int32_t total) {
+    constexpr int kWidth = 30;
+    const int filled = total > 0 ? static_cast<int>(int64_t{kWidth} * done / total) : 0;
+    out_ << "\r[" << std::string(static_cast<size_t>(filled), '#')
+         << std::string(static_cast<size_t>(kWidth - filled), '.') << "] " << done << "/" << total
+         << " pages" << std::flush;
+    shown_ = true;
+  }
+  // Takes the bar off the line.
+  void Clear() {
+    if (shown_) out_ << "\r\033[K" << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  std::ostream& out_;
+  bool shown_ = false;
+};
+
+void Configure(Folium& f, const ConvertCommand& command) {
+  f.PaperSize = static_cast<PaperSize>(command.page.paper);
+  f.Orientation = command.page.landscape ? foLandscape : foPortrait;
+  f.PDFA1 = command.page.pdfa;
+  f.JPEGCompression = command.page.jpegQuality;
+  f.ScaleFactor = command.scale;
+  f.CenterPage = command.center;
+  f.EmbedFonts = command.embedFonts;
+  f.Title = command.title;
+  f.Author = command.author;
+  f.Subject = command.subject;
+  f.Keywords = command.keywords;
+}
+
+}  // namespace
+
+std::optional<int> ParseConvertCommand(int argc, const char* const* argv, ConvertCommand& command,
+                                       std::ostream& out, std::ostream& err) {
+  CLI::App app("Converts an HTML file to PDF: text stays text, lines stay lines.", kProgram);
+  app.get_formatter()->column_width(28);
+  app.add_option("INPUT", command.input, "the HTML file; - reads standard input")->required();
+  app.add_option("OUTPUT", command.output,
+                 "the PDF file (default: INPUT with .pdf); - writes standard output");
+  AddPageOptions(app, command.page);
+  command.page.jpegQuality = 80;
+  app.add_option("--scale", command.scale,
+                 "page pixels per point of paper (default 1.3; larger makes the content smaller)")
+      ->check(CLI::Range(0.1f, 10.0f))
+      ->option_text("F");
+  app.add_flag("--no-center", [&command](int64_t) { command.center = false; },
+               "do not move each page's content 10 pixels right and down");
+  app.add_flag("--no-embed-fonts", [&command](int64_t) { command.embedFonts = false; },
+               "leave 8-bit fonts out of the file (smaller, but readers substitute them)");
+  app.add_option("--title", command.title, "document title")->option_text("TEXT");
+  app.add_option("--author", command.author, "document author")->option_text("TEXT");
+  app.add_option("--subject", command.subject, "document subject")->option_text("TEXT");
+  app.add_option("--keywords", command.keywords, "document keywords")->option_text("TEXT");
+  app.add_flag("-q,--quiet", command.quiet, "no progress bar");
+  app.set_version_flag("--version", std::string(kProgram) + " " + FOLIUM_VERSION);
+  app.footer(
+      "Exit status: 0 when the PDF was written; 1 when the conversion failed (then no output\n"
+      "file is left and an earlier one is untouched); 2 for a wrong command line.");
+  if (std::optional<int> status = ParseCommandLine(app, argc, argv, out, err)) return status;
+  if (command.input == "-" && command.output.empty()) {
+    err << kProgram << ": reading standard input needs an OUTPUT file name (" << kProgram
+        << " --help tells the options)\n";
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
+std::string OutputFileName(const ConvertCommand& command) {
+  return command.output.empty() ? Folium::DerivePdfFileName(command.input, ".pdf") : command.output;
+}
+
+int RunConvertCommand(const ConvertCommand& command, Folium& f, std::ostream& err) {
+  Configure(f, command);
+  const std::string output = OutputFileName(command);
+  const bool toStandardOutput = output == "-";
+
+  if (command.input == "-") {
+    std::optional<std::string> bytes = ReadStandardInput();
+    if (!bytes) return Fail(err, "cannot read standard input: " + Reason(errno));
+    f.HtmlData = DecodeHtmlBytes(*bytes);
+  } else {
+    if (std::string why = WhyUnreadable(command.input); !why.empty()) {
+      return Fail(err, "cannot read " + command.input + ": " + why);
+    }
+    f.HtmlFile = command.input;
+    std::error_code ec;
+    if (!toStandardOutput && fs::equivalent(command.input, output, ec)) {
+      return Fail(err, "will not write the PDF over its input " + command.input);
+    }
+  }
+
+  if (toStandardOutput) {
+    std::optional<std::string> temporary = MakeTemporaryPdf();
+    if (!temporary) return Fail(err, "cannot make a temporary file: " + Reason(errno));
+    f.PDFFile = *temporary;
+  } else {
+    if (std::string why = WhyUnwritable(output); !why.empty()) {
+      return Fail(err, "cannot write " + output + ": " + why);
+    }
+    f.PDFFile = output;
+  }
+
+  ProgressBar bar(err);
+  if (command.progressBar) {
+    f.OnProgressEvent = [&bar](Folium&, int32_t, int32_t max, int32_t position) {
+      bar.Show(position - 1, max);
+    };
+    f.OnEndProgress = [&bar](Folium&) { bar.Clear(); };
+  }
+
+  const std::string inputName = command.input == "-" ? "standard input" : command.input;
+  int status = kExitConverted;
+  try {
+    f.Convert();
+  } catch (const FoliumWriteException& e) {
+    bar.Clear();
+    const std::error_code cause = e.Cause();
+    status = Fail(err, "cannot write " + (toStandardOutput ? std::string("the PDF") : output) +
+                           (cause ? ": " + cause.message() : std::string()));
+  } catch (const std::exception& e) {
+    bar.Clear();
+    status = Fail(err, "cannot convert " + inputName + ": " + e.what());
+  }
+  if (toStandardOutput) {
+    if (status == kExitConverted && !CopyToStandardOutput(f.PDFFile)) {
+      status = Fail(err, "cannot write standard output: " + Reason(errno));
+    }
+    ::unlink(f.PDFFile.c_str());
+  }
+  return status;
+}
+
+}  // namespace folium

@@ -1,0 +1,48 @@
+#pragma once
+// The `folium` command: one HTML file (or standard input) to one PDF file (or standard
+// output), through the converter component.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "cli/page_options.h"
+#include "converter/folium.h"
+
+namespace folium {
+
+struct ConvertCommand {
+  std::string input;   // "-": standard input
+  std::string output;  // empty: the input's name with ".pdf"; "-": standard output
+  PageOptions page;
+  float scale = Folium::kDefaultScaleFactor;
+  bool center = true;
+  bool embedFonts = true;
+  std::string title;
+  std::string author;
+  std::string subject;
+  std::string keywords;
+  bool quiet = false;
+  // Pages done of total on the error output (only on a terminal, and not when quiet).
+  bool progressBar = false;
+};
+
+// Exit status 0, 1 and 2 as the usage text tells.
+inline constexpr int kExitConverted = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// The command line read into `command`; an exit status when there is nothing to convert
+// (help, version, or a wrong command line told on `err`).
+std::optional<int> ParseConvertCommand(int argc, const char* const* argv, ConvertCommand& command,
+                                       std::ostream& out, std::ostream& err);
+
+// Where the PDF goes: the output as given, or the input's name with ".pdf".
+std::string OutputFileName(const ConvertCommand& command);
+
+// Runs the conversion on `converter` (whose properties and events it sets). On failure
+// one line naming the file and the cause goes to `err`; no output file is left then and
+// an earlier file of that name is untouched.
+int RunConvertCommand(const ConvertCommand& command, Folium& converter, std::ostream& err);
+
+}  // namespace folium

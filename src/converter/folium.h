@@ -1,0 +1,123 @@
+#pragma once
+// Folium: the converter component. A host sets the properties, assigns the events it
+// wants and calls Convert; one HTML file (or a piece of HTML text) becomes one PDF file.
+// The component lays nothing out and writes no PDF syntax itself: a viewer it creates
+// for the call loads the document and cuts it into page metafiles, and a PDF document
+// replays each metafile onto a page. Everything runs on the caller's thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "pdf/pdf_date.h"
+#include "viewer/paged_viewer.h"
+
+namespace folium {
+
+enum PaperSize : uint8_t { foA4 = 0, foA5 = 1, foA3 = 2 };
+enum Orientation : uint8_t { foPortrait = 0, foLandscape = 1 };
+
+class FoliumException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The PDF file could not be written; `cause` is the system's reason when one is known.
+class FoliumWriteException : public FoliumException {
+ public:
+  FoliumWriteException(std::string fileName, std::error_code cause);
+  const std::string& FileName() const { return fileName_; }
+  std::error_code Cause() const { return cause_; }
+
+ private:
+  std::string fileName_;
+  std::error_code cause_;
+};
+
+class Folium {
+ public:
+  using NotifyEvent = std::function<void(Folium& Sender)>;
+  using ProgressEvent =
+      std::function<void(Folium& Sender, int32_t Min, int32_t Max, int32_t Position)>;
+  using ViewerFactory = std::function<std::unique_ptr<PagedViewer>()>;
+
+  // The platform's nearest 32-bit float to 1.3 (bit pattern 3FA66666).
+  static constexpr float kDefaultScaleFactor = 1.3f;
+  // CenterPage moves each page's drawing this many metafile units right and down.
+  static constexpr int32_t kCenterShift = 10;
+
+  // Loads through DocumentViewer. (Inline, so that a program that supplies its own
+  // viewers links without the HTML layers.)
+  Folium() : Folium([] { return CreateDocumentViewer(); }) {}
+  // A converter whose conversions load through viewers the factory makes.
+  explicit Folium(ViewerFactory factory);
+  Folium(const Folium&) = delete;
+  Folium& operator=(const Folium&) = delete;
+
+  // --- properties: plain fields, nothing validates or reacts on a change ---
+  std::string Author = "Dravenna";
+  std::string Extention = ".pdf";
+  DateTime CreationDate;  // the moment of construction
+  std::string Keywords;
+  std::string Subject;
+  std::string Title;
+  float ScaleFactor = kDefaultScaleFactor;
+  bool CenterPage = true;
+  bool PDFA1 = false;
+  int32_t JPEGCompression = 80;
+  folium::PaperSize PaperSize = foA4;
+  folium::Orientation Orientation = foPortrait;
+  std::u16string HtmlData;
+  std::string HtmlFile;
+  std::string PDFFile = "Output.pdf";
+  // Embeds subsets of the 8-bit TrueType fonts too (archival files embed every font
+  // whatever this says).
+  bool EmbedFonts = false;
+
+  // Pages of the last conversion that got past paging.
+  int32_t PageCount() const { return pageCount_; }
+
+  NotifyEvent OnEndPrepare;
+  NotifyEvent OnEndProgress;
+  NotifyEvent OnHtmlLoadEnd;
+  NotifyEvent OnHtmlLoadStart;
+  NotifyEvent OnStartPrepare;
+  NotifyEvent OnStartProgress;
+  ProgressEvent OnProgressEvent;
+
+  // Validates the inputs (FoliumException with the component's messages) and runs one
+  // conversion. A PDF file that cannot be written raises FoliumWriteException; nothing
+  // is left under its name then, and an earlier file of that name is untouched.
+  void Convert();
+  // Opens PDFFile with the desktop's application for it.
+  void OpenPDF();
+
+  // The page metafile size for a PDF page of the given points: each side times
+  // ScaleFactor, truncated.
+  static int32_t MetafileSide(int32_t points, float scaleFactor);
+  // `htmlFile` with the part from the last point of its name replaced by `extension`
+  // (appended when the name has no point).
+  static std::string DerivePdfFileName(const std::string& htmlFile, const std::string& extension);
+
+ private:
+  void ConvertFile(const std::string& htmlFile, const std::string& pdfFile,
+                   folium::PaperSize paperSize, folium::Orientation orientation);
+  void ConvertHtmlData(const std::u16string& htmlData, const std::string& pdfFile,
+                       folium::PaperSize paperSize, folium::Orientation orientation);
+  // Hosts a viewer for `load`, then renders its pages.
+  void ConvertWith(const std::function<void(PagedViewer&)>& load, const std::string& pdfFile,
+                   folium::PaperSize paperSize, folium::Orientation orientation);
+  void RenderPages(PagedViewer& viewer, const std::string& pdfFile,
+                   folium::PaperSize paperSize, folium::Orientation orientation);
+  void Fire(const NotifyEvent& event);
+  void FireProgress(int32_t min, int32_t max, int32_t position);
+
+  ViewerFactory viewerFactory_;
+  int32_t pageCount_ = 0;
+  // The viewer of the running conversion; set only while one runs.
+  PagedViewer* viewer_ = nullptr;
+};
+
+}  // namespace folium

@@ -1,0 +1,141 @@
+#include "viewer/page_cutter.h"
+
+#include "layout/section_list.h"
+#include "layout/table_part_rec.h"
+#include "platform/canvas.h"
+#include "platform/metafile.h"
+
+namespace folium {
+namespace {
+
+constexpr ColorRef kWhite = 0xFFFFFF;
+
+class PageCutter {
+ public:
+  PageCutter(SectionList& copy, const PageCutterOptions& options)
+      : copy_(copy), width_(options.width), height_(options.height), afterPage_(options.afterPage) {}
+
+  MetafileList Run() {
+    copy_.TablePart = nullptr;
+    copy_.Settings.PagedMode = true;
+    MetafileList pages;
+    int32_t nextTop = 0;
+    int32_t prevTop = 0;
+    int32_t docHeight = 0;
+    int32_t position = 0;
+    int32_t widest = 0;
+    for (;;) {
+      Metafile& page = pages.emplace_back(width_, height_);
+      {
+        MetafileCanvas canvas(page);
+        // Laid out once, on the first page's canvas: text is measured there.
+        if (nextTop == 0) docHeight = copy_.LayOut(canvas, 0, width_, height_, 0, widest, position);
+        SetScrollY(nextTop);
+        FillPageBackground(canvas, 0, height_);
+        DrawParts(canvas);
+      }
+      nextTop = copy_.PageCutY;
+      if (afterPage_) afterPage_();
+      // A page bottom that does not move forward ends the run instead of looping.
+      if (nextTop >= docHeight || prevTop >= nextTop) break;
+      prevTop = nextTop;
+    }
+    return pages;
+  }
+
+ private:
+  SplitState PendingState() const { return copy_.TablePart ? copy_.TablePart->State : ptNone; }
+
+  void SetScrollY(int32_t y) {
+    copy_.Settings.ScrollY = y;
+    copy_.Settings.ControlsNeedPlacing = true;
+  }
+
+  int32_t ScrollY() const { return copy_.Settings.ScrollY; }
+
+  void DrawParts(Canvas& page) {
+    for (;;) {
+      switch (PendingState()) {
+        case ptNone: DrawNormalPart(page); break;
+        case ptHeaderNext: DrawHeaderPart(page, *copy_.TablePart); break;
+        case ptBodyAfterHeader:
+        case ptBodyNoHeader: DrawBodyPart(page, *copy_.TablePart); break;
+        case ptBodyDrawing: return;  // nothing would move on: a table left it mid-draw
+        case ptFooterNext: DrawFooterPart(page, *copy_.TablePart); break;
+      }
+      const SplitState next = PendingState();
+      if (next != ptBodyAfterHeader && next != ptBodyDrawing && next != ptFooterNext) return;
+    }
+  }
+
+  // The page from its top: recorded aside first, then put on the page inside a clip
+  // that ends at the cut line the drawing settled on.
+  void DrawNormalPart(Canvas& page) {
+    const Rect pageRect{0, 0, width_, height_};
+    Metafile scratch(width_, height_);
+    {
+      MetafileCanvas canvas(scratch);
+      copy_.Draw(canvas, pageRect, width_, 0, 0, 0, 0);
+    }
+    const int32_t cut = copy_.PageCutY - ScrollY();
+    page.SelectClipRect(Rect{0, 0, width_ + 1, cut});
+    scratch.DrawOnto(page, 0, 0);
+    page.SelectNoClip();
+    FillPageBackground(page, cut, height_ + 1);
+  }
+
+  // Drawing in this state draws only the table's header rows (and moves the record on).
+  void DrawHeaderPart(Canvas& page, const TablePartRec& part) {
+    SetScrollY(part.ResumeY);
+    const Rect band{0, 0, width_, part.BandHeight};
+    page.SelectClipRect(Rect{0, 0, width_ + 1, part.BandHeight});
+    copy_.Draw(page, band, width_, 0, 0, 0, 0);
+  }
+
+  void DrawBodyPart(Canvas& page, TablePartRec& part) {
+    Rect band{0, copy_.PageCutY - ScrollY() - 1, width_, height_};
+    SetScrollY(part.ResumeY - band.top);
+    // Lets the layout settle the cut line: drawn off the page on a context that records
+    // nothing.
+    copy_.Draw(measure_, band, width_, 3 * width_, 0, 0, 0);
+    part.State = ptBodyDrawing;
+    band.bottom = copy_.PageCutY - ScrollY() + 1;
+    page.SelectClipRect(Rect{0, band.top, width_ + 1, band.bottom});
+    copy_.Draw(page, band, width_, 0, 0, 0, 0);
+    if (!copy_.TablePart || copy_.TablePart->State != ptNone) {
+      FillPageBackground(page, copy_.PageCutY - ScrollY(), height_ + 1);
+    }
+  }
+
+  // The footer rows right below this page's cut line; the next page goes on with the
+  // body, so the cut line is kept.
+  void DrawFooterPart(Canvas& page, const TablePartRec& part) {
+    const int32_t cutY = copy_.PageCutY;
+    Rect band{0, cutY - ScrollY(), width_, 0};
+    band.bottom = band.top + part.BandHeight;
+    page.SelectClipRect(Rect{0, band.top, width_ + 1, band.bottom});
+    SetScrollY(part.ResumeY - band.top);
+    copy_.Draw(page, band, width_, 0, 0, 0, 0);
+    copy_.PageCutY = cutY;
+  }
+
+  void FillPageBackground(Canvas& canvas, int32_t top, int32_t bottom) {
+    const ColorRef color = copy_.BackgroundColor == NoColor ? kWhite : copy_.BackgroundColor;
+    canvas.SetBrush(Brush{color, BrushStyle::Solid});
+    canvas.FillRect(Rect{0, top, width_ + 1, bottom});
+  }
+
+  SectionList& copy_;
+  int32_t width_;
+  int32_t height_;
+  const std::function<void()>& afterPage_;
+  Canvas measure_;
+};
+
+}  // namespace
+
+MetafileList CutIntoPages(SectionList& copy, const PageCutterOptions& options) {
+  return PageCutter(copy, options).Run();
+}
+
+}  // namespace folium

@@ -1,0 +1,33 @@
+#pragma once
+// Cuts a laid-out paging copy of a document into page metafiles: the driver of the
+// paged drawing protocol. The copy is laid out once, on the first page's canvas, then
+// drawn once per page with a growing vertical offset; the document lowers its PageCutY
+// while it draws so that no text line, kept-together block or table row is cut, and a
+// table split over pages says through its part record what to draw next.
+//
+// Each page shows only what lies above its cut line: the normal part of a page is drawn
+// first into a scratch recording, and only then, with the cut line known, replayed onto
+// the page inside a clip region that ends at the cut. A line that moves to the next page
+// is therefore nowhere on this one, not even under the background paint below the cut.
+#include <cstdint>
+#include <functional>
+
+#include "platform/geometry.h"
+#include "viewer/paged_viewer.h"
+
+namespace folium {
+
+class SectionList;
+
+struct PageCutterOptions {
+  int32_t width = 0;
+  int32_t height = 0;
+  // Called after each finished page (the host hook lets pending window messages run).
+  std::function<void()> afterPage;
+};
+
+// Pages of width x height units from `copy`, which must be a paging copy (PagedMode is
+// set here). On an exception the pages made so far are freed and it passes on.
+MetafileList CutIntoPages(SectionList& copy, const PageCutterOptions& options);
+
+}  // namespace folium
