@@ -32,7 +32,6 @@ constexpr ColorRef kNavy = Rgb(0, 0, 128);
 constexpr ColorRef kGrey = Rgb(90, 90, 90);
 constexpr ColorRef kWhite = Rgb(255, 255, 255);
 constexpr ColorRef kBoxGreen = Rgb(0xa0, 0xe6, 0xa0);
-constexpr ColorRef kYellow = Rgb(255, 255, 0);
 
 // Every picture is 20 x 10: its left half one thing, its right half another.
 constexpr int kW = 20;
@@ -126,7 +125,7 @@ void Write(const fs::path& path, const std::string& text) { std::ofstream(path, 
 
 // Boxes placed absolutely, so that the test knows where the layout puts each picture; the
 // inline pictures are 40 x 40 each, side by side on a light green box.
-constexpr const char* kDocument = R"(<html><body marginwidth=0 marginheight=0>
+constexpr const char* kDocument = R"html(<html><body marginwidth=0 marginheight=0>
 <div style="position:absolute;left:0px;top:0px;width:400px;height:60px;background-color:#a0e6a0"><img
  src="t.gif" width=40 height=40><img src="anim.gif" width=40 height=40><img src="alpha.png" width=40
  height=40><img src="palette.png" width=40 height=40><img src="b.bmp" width=40 height=40><img src="j.jpg"
@@ -137,10 +136,24 @@ constexpr const char* kDocument = R"(<html><body marginwidth=0 marginheight=0>
 <ul style="position:absolute;left:0px;top:300px;list-style-image:url(alpha.png)"><li>Marked item</ul>
 <div style="position:absolute;left:0px;top:400px;width:400px"><img src="missing.png" alt="Lost picture"><img
  src="corrupt.png"> Text after the broken pictures</div>
-</body></html>)";
+</body></html>)html";
 
-::testing::AssertionResult Shows(const test::RenderedImage& page, int x, int y, ColorRef expected, int slack = 3) {
-  const ColorRef got = page.At(x, y);
+// Where the document's top left corner lies on the rendered page: the first pixel that is
+// not white, which is the first picture's top left corner.
+Point DocumentOrigin(const test::RenderedImage& page) {
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      if (page.At(x, y) != Rgb(255, 255, 255)) return Point{x, y};
+    }
+  }
+  return Point{0, 0};
+}
+
+// The rendered pixel at layout position (x, y) is near `expected`; pictures reach the file
+// compressed with loss, so colours come back a little off.
+::testing::AssertionResult Shows(const test::RenderedImage& page, int x, int y, ColorRef expected, int slack = 12) {
+  const Point origin = DocumentOrigin(page);
+  const ColorRef got = page.At(origin.x + x, origin.y + y);
   const auto near = [slack](uint8_t a, uint8_t b) { return (a > b ? a - b : b - a) <= slack; };
   if (near(RedOf(got), RedOf(expected)) && near(GreenOf(got), GreenOf(expected)) &&
       near(BlueOf(got), BlueOf(expected)))
@@ -206,6 +219,7 @@ TEST_F(Pictures, PicturesLandWhereTheLayoutPutThemWithTheBackgroundThroughTransp
                      prefix.string());
   const test::RenderedImage page = test::ReadPpm(prefix.string() + ".ppm");
   ASSERT_GT(page.width, 0) << render.output;
+  ASSERT_TRUE(Shows(page, 0, 0, kRed)) << "the document starts with the first picture";
   // Inline, side by side from (0, 0): the left half of each picture, then its right half.
   EXPECT_TRUE(Shows(page, 10, 20, kRed));
   EXPECT_TRUE(Shows(page, 30, 20, kBoxGreen)) << "a transparent GIF shows the box, not black";
@@ -243,12 +257,20 @@ TEST_F(Pictures, MissingAndCorruptPicturesShowTheBrokenSignAndTheRestConverts) {
                      prefix.string());
   const test::RenderedImage page = test::ReadPpm(prefix.string() + ".ppm");
   ASSERT_GT(page.width, 0) << render.output;
-  // The sign sits 4 pixels inside the first box, which starts at (0, 400).
-  int yellow = 0;
-  for (int y = 404; y < 420; ++y) {
-    for (int x = 4; x < 20; ++x) yellow += Shows(page, x, y, kYellow) ? 1 : 0;
-  }
-  EXPECT_GT(yellow, 20) << "the broken-image sign";
+  // Each sign sits 4 pixels inside its box; the first box starts at (0, 400).
+  const Point origin = DocumentOrigin(page);
+  const auto yellowIn = [&](int left, int top) {
+    int yellow = 0;
+    for (int y = top + 4; y < top + 20; ++y) {
+      for (int x = left + 4; x < left + 20; ++x) {
+        const ColorRef c = page.At(origin.x + x, origin.y + y);
+        yellow += RedOf(c) > 200 && GreenOf(c) > 200 && BlueOf(c) < 100 ? 1 : 0;
+      }
+    }
+    return yellow;
+  };
+  EXPECT_GT(yellowIn(0, 400), 40) << "the missing picture's sign";
+  EXPECT_EQ(yellowIn(0, 300), 0) << "no sign where there is none";
 }
 
 }  // namespace
