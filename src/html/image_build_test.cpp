@@ -10,25 +10,12 @@
 #include "html/build_test_support.h"
 #include "images/test_images.h"
 #include "layout/image_obj.h"
-#include "platform/emf_records.h"
+#include "layout/picture_test_support.h"
 
 namespace folium::testing_support {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Bitmap transfers of a page, each where it landed.
-std::vector<Rect> PicturesOf(const Metafile& page) {
-  std::vector<Rect> boxes;
-  page.Enumerate([&](const EmfRecord& r) {
-    if (r.type() == kEmrStretchDiBits || r.type() == kEmrPlgBlt) {
-      const BitmapTransfer t = ReadBitmapTransfer(r);
-      boxes.push_back(Rect{t.dest.x, t.dest.y, t.dest.x + t.destSize.cx, t.dest.y + t.destSize.cy});
-    }
-    return true;
-  });
-  return boxes;
-}
 
 class ImageBuildTest : public BuildFixture {
  protected:
@@ -66,7 +53,7 @@ TEST_F(ImageBuildTest, InlineAndFloatedPicturesLandWhereTheLayoutPutsThem) {
         "<p><img src='p40x20.png' align=left>beside</p>");
   LayOut(400);
   const Metafile page = DrawPage(0, 400, 400, false);
-  const std::vector<Rect> pictures = PicturesOf(page);
+  const std::vector<Rect> pictures = PictureBoxes(page);
   ASSERT_EQ(pictures.size(), 2u);
   const auto* inline_ = Find<Section>(0)->Objects.Images()[0].get();
   const auto* floated = Find<Section>(1)->Objects.Images()[0].get();
@@ -93,7 +80,7 @@ TEST_F(ImageBuildTest, BackgroundPicturesTileWholeInsideTheirBox) {
         "<div style='width:100px;height:50px;background:url(t30x20.png) no-repeat center'>b</div>");
   LayOut(400);
   const Metafile page = DrawPage(0, 400, 400, false);
-  const std::vector<Rect> pictures = PicturesOf(page);
+  const std::vector<Rect> pictures = PictureBoxes(page);
   // Repeated: 4 columns x 3 rows of whole tiles from the box's corner; the clip cuts them.
   ASSERT_EQ(pictures.size(), 12u + 1u);
   for (size_t i = 0; i < 12; ++i) {
@@ -113,7 +100,7 @@ TEST_F(ImageBuildTest, TheDocumentPictureGoesOnAcrossPagesAndListMarkersUseTheir
         "<ul style='list-style-image:url(p40x20.png)'><li>item</ul>");
   LayOut(90);
   const Metafile page = DrawPage(50, 90, 60, true);
-  std::vector<Rect> pictures = PicturesOf(page);
+  std::vector<Rect> pictures = PictureBoxes(page);
   ASSERT_FALSE(pictures.empty());
   // The page starts at document Y 50: the tile row of Y 40 ... 60 shows at -10.
   EXPECT_EQ(pictures[0], (Rect{0, -10, 30, 10}));
@@ -122,7 +109,7 @@ TEST_F(ImageBuildTest, TheDocumentPictureGoesOnAcrossPagesAndListMarkersUseTheir
   EXPECT_EQ(documentTiles, 3u * 4u);
 
   const Metafile first = DrawPage(0, 90, 60, true);
-  pictures = PicturesOf(first);
+  pictures = PictureBoxes(first);
   const auto marker = std::find_if(pictures.begin(), pictures.end(), [](const Rect& r) { return r.Width() == 40; });
   ASSERT_NE(marker, pictures.end()) << "the item's marker picture";
   EXPECT_EQ(marker->Height(), 20);

@@ -14,6 +14,7 @@
 #include "images/test_images.h"
 #include "layout/document_defaults.h"
 #include "layout/font_obj.h"
+#include "layout/picture_test_support.h"
 #include "layout/placeholder_text.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
@@ -24,6 +25,7 @@ namespace folium {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::PictureBoxes;
 
 // A solid PNG picture of w x h written to the test folder; answers its path.
 std::string WritePicture(const std::string& name, uint32_t w, uint32_t h) {
@@ -191,19 +193,6 @@ TEST_F(ImageObjTest, OneCacheEntryServesEveryUseAndIsReleasedWithTheLast) {
   EXPECT_EQ(item->UserCount, 2);
   objects.clear();
   EXPECT_EQ(item->UserCount, 0);
-}
-
-// Bitmap transfers on a page: where each landed.
-std::vector<Rect> PictureBoxes(const Metafile& page) {
-  std::vector<Rect> boxes;
-  page.Enumerate([&](const EmfRecord& r) {
-    if (r.type() == kEmrStretchDiBits || r.type() == kEmrPlgBlt) {
-      const BitmapTransfer t = ReadBitmapTransfer(r);
-      boxes.push_back(Rect{t.dest.x, t.dest.y, t.dest.x + t.destSize.cx, t.dest.y + t.destSize.cy});
-    }
-    return true;
-  });
-  return boxes;
 }
 
 TEST_F(ImageObjTest, DrawingPutsThePictureInsideItsBorderOnTheBaseline) {

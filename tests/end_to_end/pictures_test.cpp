@@ -153,13 +153,7 @@ Point DocumentOrigin(const test::RenderedImage& page) {
 // compressed with loss, so colours come back a little off.
 ::testing::AssertionResult Shows(const test::RenderedImage& page, int x, int y, ColorRef expected, int slack = 12) {
   const Point origin = DocumentOrigin(page);
-  const ColorRef got = page.At(origin.x + x, origin.y + y);
-  const auto near = [slack](uint8_t a, uint8_t b) { return (a > b ? a - b : b - a) <= slack; };
-  if (near(RedOf(got), RedOf(expected)) && near(GreenOf(got), GreenOf(expected)) &&
-      near(BlueOf(got), BlueOf(expected)))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows " << std::hex << got << " instead of "
-                                       << expected;
+  return test::ShowsColor(page, origin.x + x, origin.y + y, expected, slack);
 }
 
 class Pictures : public ::testing::Test {
