@@ -63,7 +63,7 @@ int32_t SectionList::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, i
   TableDepth = 0;
   SkipRest = false;
   DrawImages.Clear();
-  DrawBackgroundPicture(canvas, clip, clipWidth);
+  DrawDocumentPicture(canvas, clip, clipWidth);
   const int32_t below = Cell::Draw(canvas, clip, clipWidth, x, y, xRef, yRef);
   DrawImages.DrawAll();
   return below;
@@ -71,7 +71,7 @@ int32_t SectionList::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, i
 
 // The body's picture lies behind everything, tiled over the whole document from its top
 // left corner, so that the tiles of one page go on where the last page's ended.
-void SectionList::DrawBackgroundPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth) {
+void SectionList::DrawDocumentPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth) {
   if (BackgroundUrl.empty() || !Settings.ImagesOn) return;
   if (Settings.PagedMode && !Settings.BackgroundsInPrint) return;
   if (!BackgroundFetched) {

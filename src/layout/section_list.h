@@ -173,7 +173,7 @@ class SectionList : public Cell {
 
  private:
   void ClearOwnLists();
-  void DrawBackgroundPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth);
+  void DrawDocumentPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth);
   void SetLinkHover(int32_t linkId, bool hover);
 
   int32_t laidOutHeight_ = 0;

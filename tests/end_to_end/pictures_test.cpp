@@ -173,10 +173,18 @@ class Pictures : public ::testing::Test {
     Write(dir / "corrupt.png", corrupt);
     fs::remove(dir / "missing.png");
     Write(dir / "pictures.html", std::string(kDocument));
-    pdf = dir / "pictures.pdf";
-    fs::remove(pdf);
-    const test::ToolResult run = test::RunTool({FOLIUM_COMMAND, (dir / "pictures.html").string(), pdf.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    pdf = Convert("pictures.pdf", {});
+  }
+
+  // The document converted with the options into the named file.
+  fs::path Convert(const std::string& name, std::vector<std::string> options) {
+    const fs::path out = dir / name;
+    fs::remove(out);
+    options.insert(options.begin(), {FOLIUM_COMMAND, "-q"});
+    options.insert(options.end(), {(dir / "pictures.html").string(), out.string()});
+    const test::ToolResult run = test::RunTool(options);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return out;
   }
 
   fs::path dir;
@@ -206,13 +214,9 @@ TEST_F(Pictures, EachPictureIsInTheFileOnceAtItsOwnSize) {
   EXPECT_EQ(drawings, 6 + 1 + 20 + 1 + 2) << list.output;
 }
 
-TEST_F(Pictures, PicturesLandWhereTheLayoutPutThemWithTheBackgroundThroughTransparentParts) {
-  // At 96 dots per inch a rendered pixel is a layout pixel.
-  const fs::path prefix = dir / "page";
-  FOLIUM_RUN_OR_SKIP(render, "pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf.string(),
-                     prefix.string());
-  const test::RenderedImage page = test::ReadPpm(prefix.string() + ".ppm");
-  ASSERT_GT(page.width, 0) << render.output;
+// The rendered page shows each picture where the layout put it; see kDocument.
+void ExpectPicturesInPlace(const test::RenderedImage& page) {
+  ASSERT_GT(page.width, 0);
   ASSERT_TRUE(Shows(page, 0, 0, kRed)) << "the document starts with the first picture";
   // Inline, side by side from (0, 0): the left half of each picture, then its right half.
   EXPECT_TRUE(Shows(page, 10, 20, kRed));
@@ -239,6 +243,18 @@ TEST_F(Pictures, PicturesLandWhereTheLayoutPutThemWithTheBackgroundThroughTransp
     }
   }
   EXPECT_TRUE(Shows(page, 105, 205, kWhite)) << "the tiles end with the box";
+}
+
+TEST_F(Pictures, PicturesLandWhereTheLayoutPutThemWithTheBackgroundThroughTransparentParts) {
+  for (const bool archival : {false, true}) {
+    SCOPED_TRACE(archival ? "PDF/A-1" : "PDF 1.3");
+    const fs::path file = archival ? Convert("archival.pdf", {"--pdfa"}) : pdf;
+    // At 96 dots per inch a rendered pixel is a layout pixel.
+    const fs::path prefix = dir / (archival ? "archival" : "page");
+    FOLIUM_RUN_OR_SKIP(render, "pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-singlefile", file.string(),
+                       prefix.string());
+    ExpectPicturesInPlace(test::ReadPpm(prefix.string() + ".ppm"));
+  }
 }
 
 TEST_F(Pictures, MissingAndCorruptPicturesShowTheBrokenSignAndTheRestConverts) {
