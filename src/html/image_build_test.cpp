@@ -131,5 +131,25 @@ TEST_F(ImageBuildTest, MapsAreKeptAndMissingPicturesShowTheirBox) {
   EXPECT_NE(TextStarting(texts, u" after"), nullptr);
 }
 
+TEST_F(ImageBuildTest, PanelsReserveTheirRoomAndShowTheirText) {
+  Build("<body marginwidth=0 marginheight=0><panel name=p1 width=120 height=40 alt='Host panel'></panel>"
+        "<panel width=50%></panel></body>");
+  LayOut(400);
+  const auto images = Find<Section>(0)->Objects.Images();
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0]->ImageWidth, 120);
+  EXPECT_EQ(images[0]->ImageHeight, 40);
+  EXPECT_EQ(images[1]->ImageWidth, 200);
+  EXPECT_EQ(images[1]->ImageHeight, 200 * 20 / 30) << "the other side keeps the panel's proportions";
+  EXPECT_EQ(doc.Panels.size(), 2u);
+  const Metafile page = DrawPage(0, 400, 400, true);
+  const std::vector<Rect> frames = BoxesOf(page, kEmrRectangle);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].Width(), 120);
+  EXPECT_EQ(frames[0].Height(), 40);
+  const std::vector<DrawnText> texts = TextsOf(page);
+  EXPECT_NE(TextStarting(texts, u"Host panel"), nullptr);
+}
+
 }  // namespace
 }  // namespace folium::testing_support

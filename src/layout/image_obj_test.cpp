@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "images/image_cache.h"
+#include "images/image_fetch.h"
 #include "images/test_images.h"
 #include "layout/document_defaults.h"
 #include "layout/font_obj.h"
@@ -193,6 +194,30 @@ TEST_F(ImageObjTest, OneCacheEntryServesEveryUseAndIsReleasedWithTheLast) {
   EXPECT_EQ(item->UserCount, 2);
   objects.clear();
   EXPECT_EQ(item->UserCount, 0);
+}
+
+TEST_F(ImageObjTest, APictureTheHostDeliversLaterWaitsAsPendingAndIsAskedForOnce) {
+  int asked = 0;
+  ImageEvents events;
+  events.OnImageRequest = [&](const std::string&, const ImageStream*& stream) {
+    ++asked;
+    stream = LaterStream();
+  };
+  doc.Settings.ImageRequests = &events;
+  ImageAttributes attrs;
+  attrs.Src = "http://example.invalid/later.png";
+  const ImageObj& first = Sized(attrs, 400, 300);
+  attrs.Src = "HTTP://example.invalid/later.png ";
+  const ImageObj& second = Sized(attrs, 400, 300);
+  EXPECT_EQ(asked, 1) << "the second one finds it in the pending list";
+  for (const ImageObj* image : {&first, &second}) {
+    EXPECT_TRUE(image->IsPending());
+    EXPECT_TRUE(image->IsPlaceholderShown());
+    EXPECT_FALSE(image->IsBroken());
+    EXPECT_EQ(image->ImageWidth, 24);
+  }
+  EXPECT_EQ(doc.MissingImages.size(), 2u);
+  EXPECT_EQ(doc.ImageCache->size(), 0u) << "nothing is cached for a picture still to come";
 }
 
 TEST_F(ImageObjTest, DrawingPutsThePictureInsideItsBorderOnTheBaseline) {
