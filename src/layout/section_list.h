@@ -21,6 +21,7 @@
 #include "layout/id_name_list.h"
 #include "layout/link_list.h"
 #include "layout/map_item.h"
+#include "layout/shared_box_values.h"
 #include "layout/table_part_rec.h"
 #include "layout/y_order_list.h"
 #include "platform/geometry.h"
@@ -138,6 +139,7 @@ class SectionList : public Cell {
   std::shared_ptr<StringBitmapList> ImageCache;
   std::vector<std::pair<std::string, FormControlObj*>> TabOrder;  // sorted by key, duplicates kept
   std::shared_ptr<InlineList> Inlines;
+  BoxValuesPool BoxValueSets;  // blocks of one style share their box values
 
   // Hover state (interactive use).
   FontObj* HoverLink = nullptr;
