@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "html/build_test_support.h"
-#include "images/test_images.h"
 #include "layout/image_obj.h"
 #include "layout/picture_test_support.h"
 
@@ -23,19 +21,8 @@ class ImageBuildTest : public BuildFixture {
     folder = fs::path(FOLIUM_TEST_TMP) / "image_build";
     fs::create_directories(folder);
     hooks.DocumentFolder = folder.string();
-    WritePng("p40x20.png", 40, 20);
-    WritePng("t30x20.png", 30, 20);
-  }
-
-  void WritePng(const std::string& name, uint32_t w, uint32_t h) {
-    test_images::PngLayout png;
-    png.width = w;
-    png.height = h;
-    png.colorType = PNG_COLOR_TYPE_RGB;
-    png.rows.assign(size_t{w} * h * 3, 0x80);
-    const std::vector<uint8_t> bytes = test_images::EncodePng(png);
-    std::ofstream(folder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    WriteGreyPng(folder / "p40x20.png", 40, 20);
+    WriteGreyPng(folder / "t30x20.png", 30, 20);
   }
 
   const DrawnText* TextStarting(const std::vector<DrawnText>& texts, std::u16string_view start) {

@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "images/image_cache.h"
 #include "images/image_fetch.h"
-#include "images/test_images.h"
 #include "layout/document_defaults.h"
 #include "layout/font_obj.h"
 #include "layout/picture_test_support.h"
@@ -28,20 +26,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::PictureBoxes;
 
-// A solid PNG picture of w x h written to the test folder; answers its path.
+// A picture of w x h in the test folder; answers its path.
 std::string WritePicture(const std::string& name, uint32_t w, uint32_t h) {
   const fs::path dir = fs::path(FOLIUM_TEST_TMP) / "image_obj";
   fs::create_directories(dir);
-  test_images::PngLayout png;
-  png.width = w;
-  png.height = h;
-  png.colorType = PNG_COLOR_TYPE_RGB;
-  png.rows.assign(size_t{w} * h * 3, 0x40);
-  const std::vector<uint8_t> bytes = test_images::EncodePng(png);
-  const fs::path path = dir / name;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-  return path.string();
+  testing_support::WriteGreyPng(dir / name, w, h);
+  return (dir / name).string();
 }
 
 ImageAttributes::Number Num(std::string text) {
