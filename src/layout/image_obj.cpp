@@ -116,8 +116,9 @@ ImageObj::ImageObj(SectionList& document, const ImageAttributes& attrs, int32_t 
   }
 }
 
-ImageObj::ImageObj(SectionList& document, std::string source)
-    : document_(&document), Source(TrimSpaces(source)) {}
+ImageObj::ImageObj(SectionList& document, std::string source) : document_(&document) {
+  Source = TrimSpaces(source);
+}
 
 ImageObj::ImageObj(const ImageObj& source) : InlineObject(source) {
   BorderSize = source.BorderSize;
@@ -270,19 +271,17 @@ int32_t ImageObj::VerticalPlace(int32_t top, int32_t baseline, const FontObj* ru
       const int32_t cell = run ? run->tmHeight : 0;
       return baseline + descent - cell / 2 - (ImageHeight - SpaceTop + SpaceBottom) / 2;
     }
-    case acBaseline:
-    case acBottom:
-      return baseline - ImageHeight - SpaceBottom;
     default:
-      return PlacedY - (document_ ? document_->Settings.ScrollY : 0);
+      // Bottom and baseline; the other alignments made room on the line as bottom does.
+      return baseline - ImageHeight - SpaceBottom;
   }
 }
 
 void ImageObj::Draw(Canvas& canvas, int32_t x, int32_t y, int32_t baselineY, const FontObj* run) {
   const int32_t scroll = document_ ? document_->Settings.ScrollY : 0;
+  // Where the line put the object (PlacedX, PlacedY) stays as layout set it: drawing
+  // happens once per page, and a float is drawn at the Y it was placed at every time.
   const int32_t top = VerticalPlace(y - scroll, baselineY - scroll, run);
-  PlacedX = x;
-  PlacedY = top + scroll;
   LastDrawnX = x + BorderSize;
   LastDrawnY = top + BorderSize;
   const ColorRef textColor = run ? run->TheFont().Color : 0;

@@ -48,7 +48,9 @@ class ImageObjTest : public ::testing::Test {
   // An object of the attributes, sized for a line `w` wide in a box `h` high.
   ImageObj& Sized(const ImageAttributes& attrs, int32_t w, int32_t h, bool inLink = false) {
     objects.push_back(std::make_unique<ImageObj>(doc, attrs, 0));
-    FontObj run(MyFont::Create(FontInfo{"Arial"}), 0);
+    FontInfo font;
+    font.Name = "Arial";
+    FontObj run(MyFont::Create(font), 0);
     if (inLink) run.Url.URL = "next.html";
     objects.back()->SizeObject(doc, screen, &run, w, h);
     return *objects.back();
@@ -230,6 +232,30 @@ TEST_F(ImageObjTest, DrawingPutsThePictureInsideItsBorderOnTheBaseline) {
   const std::vector<Rect> boxes = PictureBoxes(page);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], (Rect{13, top + 3, 13 + 40, top + 3 + 20}));
+}
+
+TEST_F(ImageObjTest, AFloatIsDrawnAtTheSamePlaceOnEveryDraw) {
+  ImageAttributes attrs;
+  attrs.Src = picture;
+  attrs.Align = "right";
+  attrs.VSpace = 5;
+  ImageObj& image = Sized(attrs, 400, 300);
+  image.PlacedY = 60;  // where its line placed it
+  std::vector<Rect> drawn;
+  for (int pass = 0; pass < 3; ++pass) {
+    Metafile page(300, 300);
+    {
+      MetafileCanvas canvas(page);
+      image.Draw(canvas, 200, image.PlacedY, image.PlacedY, nullptr);
+      canvas.Finish();
+    }
+    const std::vector<Rect> boxes = PictureBoxes(page);
+    ASSERT_EQ(boxes.size(), 1u);
+    drawn.push_back(boxes[0]);
+  }
+  EXPECT_EQ(drawn[0], (Rect{200, 65, 240, 85})) << "below its vertical space";
+  EXPECT_EQ(drawn[1], drawn[0]);
+  EXPECT_EQ(drawn[2], drawn[0]);
 }
 
 TEST_F(ImageObjTest, ABrokenPictureDrawsItsSignInsideASunkenBox) {

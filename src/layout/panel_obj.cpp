@@ -64,8 +64,6 @@ void PanelObj::Draw(Canvas& canvas, int32_t x, int32_t y, int32_t baselineY, con
   if (!IsFloating() && (AlignKind == acBottom || AlignKind == acBaseline)) {
     top = baselineY - scroll - ImageHeight - SpaceBottom;
   }
-  PlacedX = x;
-  PlacedY = top + scroll;
   const Rect box{x, top, x + ImageWidth, top + ImageHeight};
   const int saved = canvas.SaveDC();
   canvas.SetPen(Pen{kBlack, 1, PenStyle::Solid});
