@@ -102,6 +102,17 @@ TEST_F(ImageBuildTest, TheDocumentPictureGoesOnAcrossPagesAndListMarkersUseTheir
   EXPECT_EQ(marker->Height(), 20);
 }
 
+TEST_F(ImageBuildTest, ATinyPictureOverABigBoxIsDrawnInBlocksOfCopies) {
+  WriteGreyPng(folder / "dot2x2.png", 2, 2);
+  Build("<body background=dot2x2.png marginwidth=0 marginheight=0><p>x</p>");
+  LayOut(400);
+  const std::vector<Rect> blocks = PictureBoxes(DrawPage(0, 400, 400, true));
+  // 32 x 32 copies make a 64 x 64 block: 7 x 7 blocks cover the page, not 200 x 200 tiles.
+  ASSERT_EQ(blocks.size(), 7u * 7u);
+  EXPECT_EQ(blocks[0], (Rect{0, 0, 64, 64}));
+  EXPECT_EQ(blocks.back(), (Rect{384, 384, 448, 448}));
+}
+
 TEST_F(ImageBuildTest, MapsAreKeptAndMissingPicturesShowTheirBox) {
   Build("<body><map name=Nav><area shape=rect coords='0,0,9,9' href=a.html></map>"
         "<img src=gone.png alt='Gone' usemap=#nav> after</body>");

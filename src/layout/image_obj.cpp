@@ -312,6 +312,11 @@ void ImageObj::DrawPicture(Canvas& canvas, int32_t x, int32_t y, int32_t w, int3
   DrawImagePrint(canvas, shown, mask_, x, y, w, h);
 }
 
+PrintPicture ImageObj::PrintedPicture() const {
+  if (placeholder_ || !image_ || !document_ || !document_->Settings.ImagesOn) return {};
+  return PictureForPrint(*image_, mask_);
+}
+
 // A one-pixel sunken frame: shadow on the left and top, light on the right and bottom.
 void ImageObj::DrawSunkenFrame(Canvas& canvas, const Rect& box) const {
   const Rect frame{box.left, box.top, box.left + BoxWidth, box.top + BoxHeight};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "images/image_draw.h"
 #include "images/image_object.h"
 #include "layout/inline_object.h"
 #include "platform/dib.h"
@@ -75,6 +76,8 @@ class ImageObj : public InlineObject {
   // The picture (or placeholder) at (x, y) in screen coordinates, at w x h; placeholders
   // at their own size.
   void DrawPicture(Canvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h) const;
+  // The picture as paged output draws it (bitmap and mask); none for a placeholder.
+  PrintPicture PrintedPicture() const;
   // Neither the picture nor one to come: the broken-image placeholder.
   bool IsBroken() const;
   bool IsPending() const { return Pending; }
