@@ -6,6 +6,7 @@
 
 #include "html/html_reader.h"
 #include "html/linked_style_sheet.h"
+#include "html/local_file_name.h"
 #include "vocabulary/ascii_case.h"
 #include "vocabulary/tags.h"
 #include "vocabulary/url.h"
@@ -30,20 +31,6 @@ bool IsEndSymbol(Symbol s) {
     return ends;
   }();
   return kEnds[s];
-}
-
-// The local file a stylesheet link names, relative to the document's folder; empty for
-// links that leave the file system.
-std::string LocalSheetPath(std::string_view href, const std::string& folder) {
-  href = href.substr(0, href.find_first_of("#?"));
-  if (href.empty() || ascii::FindIgnoreCase(href, "://") != std::string_view::npos) {
-    if (!ascii::StartsWithIgnoreCase(href, "file://")) return {};
-    href.remove_prefix(7);
-  }
-  std::string path = DecodePercent(href);
-  if (path.empty()) return {};
-  if (path.front() == '/') return path;
-  return folder + "/" + path;
 }
 
 }  // namespace
@@ -117,7 +104,7 @@ ScanCounts ScanDocument(std::string source, StyleList& sheet, const ScanOptions&
         const Attribute* rel = attrs.FindAttr(SymRel);
         const Attribute* href = attrs.FindAttr(SymHref);
         if (!options.DocumentFolder.empty() && rel && href && ascii::EqualsIgnoreCase(rel->AttrText, "stylesheet")) {
-          const std::string path = LocalSheetPath(href->AttrText, options.DocumentFolder);
+          const std::string path = LocalFileName(href->AttrText, options.DocumentFolder);
           if (!path.empty()) {
             const std::string folder = path.substr(0, path.rfind('/') + 1);
             if (ReadLinkedStyleSheet(sheet, path, folder)) {

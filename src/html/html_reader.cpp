@@ -464,6 +464,43 @@ void HtmlReader::ReadText() {
   FlushCollector(codePage);
 }
 
+void HtmlReader::ReadPreformattedText() {
+  token_.Clear();
+  collector_.Clear();
+  const int codePage = CodePage();
+  while (Byte(curChar_) > 8 && curChar_ != kCr && curChar_ != '<') {
+    if (curChar_ == '&') {
+      ReadEntity(codePage);
+      continue;
+    }
+    collector_.Add(curChar_, sourcePos_);
+    NextCh();
+  }
+  FlushCollector(codePage);
+}
+
+HtmlReader::Mark HtmlReader::SaveMark() const {
+  Mark m;
+  m.mainPos = mainPos_;
+  m.sourcePos = sourcePos_;
+  m.curChar = curChar_;
+  m.lineEnd = lineEnd_;
+  m.includeDepth = includes_.size();
+  m.includePos = includes_.empty() ? 0 : includes_.back().pos;
+  return m;
+}
+
+void HtmlReader::RestoreMark(const Mark& mark) {
+  mainPos_ = std::min(mark.mainPos, main_.size());
+  sourcePos_ = mark.sourcePos;
+  lineEnd_ = mark.lineEnd;
+  SetCurChar(mark.curChar);
+  if (includes_.size() > mark.includeDepth) includes_.resize(mark.includeDepth);
+  if (!includes_.empty() && includes_.size() == mark.includeDepth) {
+    includes_.back().pos = std::min(mark.includePos, includes_.back().text.size());
+  }
+}
+
 void HtmlReader::AddNumericReference(uint32_t codePoint, int32_t position, int codePage) {
   if (codePoint == 9) {
     collector_.Add(' ', position);

@@ -118,6 +118,24 @@ class HtmlReader {
   // At an ampersand: the character reference as 8-bit text in `codePage`, for attribute
   // values and raw text. What does not resolve comes back as written.
   std::string ReadEntityNarrow(int codePage);
+  // Preformatted text: from the current character up to a control character, a line
+  // end, a less-than sign or the end, with every space kept and character references
+  // decoded, into Token() (cleared first).
+  void ReadPreformattedText();
+
+  // Where the reader stands, to go back there after reading ahead.
+  struct Mark {
+    size_t mainPos = 0;
+    int32_t sourcePos = -1;
+    char curChar = 0;
+    int lineEnd = 0;
+    size_t includeDepth = 0;
+    size_t includePos = 0;
+  };
+  Mark SaveMark() const;
+  // Goes back to a mark taken in the same document. Included text that was finished in
+  // between is not read again.
+  void RestoreMark(const Mark& mark);
 
   // --- raw contents ------------------------------------------------------------------
 

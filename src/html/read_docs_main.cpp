@@ -1,8 +1,10 @@
 // folium-read-docs [FOLDER...]
 //
 // Reads every .html and .htm file under the given folders (by default /usr/share/doc) to
-// its end, with its style elements, linked style sheets and style attributes, and prints
-// what it met. A check of the reader against real documents; it writes nothing.
+// its end, with its style elements, linked style sheets and style attributes, then builds
+// it, lays it out at the width of an A4 page (773 pixels) and draws it page by page, and
+// prints what it met. A check of the reader, the builder and layout against real
+// documents; it writes nothing.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "html/document_check.h"
 #include "html/document_scan.h"
 #include "vocabulary/ascii_case.h"
 #include "styles/default_styles.h"
@@ -43,6 +46,8 @@ int main(int argc, char** argv) {
   folium::ScanCounts total;
   size_t files = 0, unreadable = 0, bytes = 0, rules = 0, openComments = 0, withBom = 0;
   std::chrono::duration<double> elapsed{0};
+  std::chrono::duration<double> buildElapsed{0};
+  size_t sections = 0, pages = 0;
   const folium::DocumentDefaults defaults;
   folium::StyleList sheet;
 
@@ -69,6 +74,13 @@ int main(int argc, char** argv) {
       const size_t defaultRules = sheet.Count();
       folium::ScanOptions options;
       options.DocumentFolder = path.parent_path().string();
+      folium::BuilderHooks hooks;
+      hooks.DocumentFolder = options.DocumentFolder;
+      const auto buildStart = std::chrono::steady_clock::now();
+      const folium::CheckedDocument built = folium::BuildAndLayOut(text, hooks);
+      buildElapsed += std::chrono::steady_clock::now() - buildStart;
+      sections += built.Sections;
+      pages += static_cast<size_t>(built.Pages);
       const auto start = std::chrono::steady_clock::now();
       const folium::ScanCounts c = folium::ScanDocument(std::move(text), sheet, options);
       elapsed += std::chrono::steady_clock::now() - start;
@@ -111,5 +123,8 @@ int main(int argc, char** argv) {
   std::printf("comments left open:      %zu\n", openComments);
   std::printf("reading time:            %.3f s (%.1f MB/s)\n", seconds,
               seconds > 0 ? static_cast<double>(bytes) / 1e6 / seconds : 0.0);
+  std::printf("sections built:          %zu\n", sections);
+  std::printf("pages at 773 pixels:     %zu\n", pages);
+  std::printf("build, layout and paging: %.3f s\n", buildElapsed.count());
   return 0;
 }

@@ -389,14 +389,9 @@ void Block::PlaceHorizontally(IndentManager& im, int32_t x, int32_t width, int32
 int32_t Block::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                       int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
                       int32_t& position) {
+  if (IsDisplayNone()) return LayOutAsNothing(y, position, maxWidth);
   FirstPos = position;
   SectionY = y;
-  if (IsDisplayNone()) {
-    FlowHeight = PaintHeight = PosCount = 0;
-    PaintTop = PaintBottom = InnerBottom = y;
-    maxWidth = 0;
-    return 0;
-  }
   ClearShift = IsAbsolute() ? 0 : ClearDistance(im, y);
   maxWidth = width;
   int autoCount = 0;

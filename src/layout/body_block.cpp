@@ -27,14 +27,9 @@ std::unique_ptr<SectionBase> BodyBlock::CloneInto(SectionList& document) const {
 
 int32_t BodyBlock::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t, int32_t, int32_t, int32_t availHeight,
                           int32_t blockHeight, IndentManager& im, int32_t& maxWidth, int32_t& position) {
+  if (IsDisplayNone()) return LayOutAsNothing(y, position, maxWidth);
   FirstPos = position;
   SectionY = y;
-  if (IsDisplayNone()) {
-    FlowHeight = PaintHeight = PosCount = 0;
-    PaintTop = PaintBottom = InnerBottom = y;
-    maxWidth = 0;
-    return 0;
-  }
   int autoCount = 0;
   ResolveMargins(im.Width, availHeight, autoCount);
   for (P side : {P::MarginLeft, P::MarginRight}) {

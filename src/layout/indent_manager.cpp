@@ -1,7 +1,7 @@
 #include "layout/indent_manager.h"
 
 #include <algorithm>
-#include <climits>
+#include <functional>
 
 #include "layout/floating_obj.h"
 
@@ -67,22 +67,28 @@ void IndentManager::Init(int32_t left, int32_t right) {
   Width = right - left;
 }
 
-int32_t IndentManager::LeftEdgeAt(int32_t y) const {
-  int32_t best = INT_MIN;
-  for (const IndentRec& r : leftEdges_) {
-    if ((r.Owner == nullptr || r.Owner == ActiveBlock) && Covers(r, y)) best = std::max(best, r.X);
+template <typename Better>
+int32_t IndentManager::EdgeAt(const std::vector<IndentRec>& edges, const FloatList& floats, int32_t y,
+                              int32_t none, Better better) const {
+  bool found = false;
+  int32_t best = 0;
+  auto take = [&](const IndentRec& r) {
+    if (!found || better(r.X, best)) best = r.X;
+    found = true;
+  };
+  for (const IndentRec& r : edges) {
+    if ((r.Owner == nullptr || r.Owner == ActiveBlock) && Covers(r, y)) take(r);
   }
-  left_.ForEachCovering(y, [&](const IndentRec& r) { best = std::max(best, r.X); });
-  return best == INT_MIN ? ContentLeftX : best + ContentLeftX;
+  floats.ForEachCovering(y, take);
+  return found ? best + ContentLeftX : none;
+}
+
+int32_t IndentManager::LeftEdgeAt(int32_t y) const {
+  return EdgeAt(leftEdges_, left_, y, ContentLeftX, std::greater<int32_t>());
 }
 
 int32_t IndentManager::RightEdgeAt(int32_t y) const {
-  int32_t best = INT_MAX;
-  for (const IndentRec& r : rightEdges_) {
-    if ((r.Owner == nullptr || r.Owner == ActiveBlock) && Covers(r, y)) best = std::min(best, r.X);
-  }
-  right_.ForEachCovering(y, [&](const IndentRec& r) { best = std::min(best, r.X); });
-  return best == INT_MAX ? ContentRightX : best + ContentLeftX;
+  return EdgeAt(rightEdges_, right_, y, ContentRightX, std::less<int32_t>());
 }
 
 IndentManager::EdgeId IndentManager::AddLeftEdge(int32_t x, int32_t top) {

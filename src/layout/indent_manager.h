@@ -102,6 +102,11 @@ class IndentManager {
     bool hasLast_ = false;
   };
 
+  // The best X by `better` among the records covering y; `none` when there is none.
+  template <typename Better>
+  int32_t EdgeAt(const std::vector<IndentRec>& edges, const FloatList& floats, int32_t y, int32_t none,
+                 Better better) const;
+
   std::vector<IndentRec> leftEdges_;
   std::vector<IndentRec> rightEdges_;
   FloatList left_;

@@ -24,16 +24,21 @@ int32_t SectionBase::LayOut(Canvas&, int32_t, int32_t y, int32_t, int32_t, int32
   maxWidth = 0;
   FirstPos = position;
   SectionY = y;
-  if (IsDisplayNone()) {
-    FlowHeight = PaintHeight = 0;
-    PaintTop = PaintBottom = InnerBottom = y;
-    return 0;
-  }
+  if (IsDisplayNone()) return LayOutAsNothing(y, position, maxWidth);
   AnchorYValue = PaintTop = y;
   PaintHeight = FlowHeight;
   InnerBottom = y + FlowHeight;
   PaintBottom = y + PaintHeight;
   return FlowHeight;
+}
+
+int32_t SectionBase::LayOutAsNothing(int32_t y, int32_t position, int32_t& maxWidth) {
+  FirstPos = position;
+  SectionY = y;
+  FlowHeight = PaintHeight = PosCount = 0;
+  PaintTop = PaintBottom = InnerBottom = y;
+  maxWidth = 0;
+  return 0;
 }
 
 int32_t SectionBase::PointToCaret(Canvas&, int32_t, int32_t, int32_t&, int32_t&, int32_t&, bool&) const {

@@ -120,6 +120,8 @@ class SectionBase : public IDObject {
  protected:
   // For CloneInto: a node of `document` with the building results of `source`.
   SectionBase(SectionList* document, const SectionBase& source);
+  // The layout of a section that takes no space (display none) at y; answers 0.
+  int32_t LayOutAsNothing(int32_t y, int32_t position, int32_t& maxWidth);
 };
 
 // Base of leaf sections: text, tables, rules, page-break markers.

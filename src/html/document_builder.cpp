@@ -1,0 +1,288 @@
+#include "html/document_builder.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "layout/font_obj.h"
+#include "layout/indent_manager.h"
+#include "layout/inline_list.h"
+#include "layout/block.h"
+#include "layout/body_block.h"
+#include "layout/page.h"
+#include "layout/preformated.h"
+#include "layout/section.h"
+#include "layout/section_list.h"
+#include "styles/default_styles.h"
+#include "styles/properties.h"
+#include "styles/style_list.h"
+#include "vocabulary/ascii_case.h"
+#include "vocabulary/tags.h"
+
+namespace folium {
+
+using P = PropIndex;
+
+BuildResult ParseHtmlDocument(std::string source, SectionList& document, const BuilderHooks& hooks) {
+  DocumentBuilder builder(document, hooks);
+  return builder.ParseHtml(std::move(source));
+}
+
+BuildResult ParseTextDocument(std::string source, SectionList& document, const BuilderHooks& hooks) {
+  DocumentBuilder builder(document, hooks);
+  return builder.ParseText(std::move(source));
+}
+
+DocumentBuilder::DocumentBuilder(SectionList& document, const BuilderHooks& hooks) : doc_(document), hooks_(hooks) {
+  reader_.Handlers.OnInclude = hooks_.OnInclude;
+  reader_.Handlers.OnScript = hooks_.OnScript;
+  reader_.Handlers.OnProgress = hooks_.OnProgress;
+  reader_.Handlers.OnIdAttribute = [this](std::string_view id, int32_t sourcePos) {
+    doc_.IDNames.AddChPos(id, std::make_unique<ChPosObj>(&doc_, sourcePos));
+  };
+  stack_.OnInlineBorderEnd = [this](const Properties& props, int sourcePos) {
+    if (doc_.Inlines) doc_.Inlines->Close(props, sourcePos);
+  };
+}
+
+DocumentBuilder::~DocumentBuilder() = default;
+
+StyleList& DocumentBuilder::Styles() {
+  if (!doc_.Styles) {
+    // A document nobody gave defaults still reads with the viewer's own.
+    doc_.Styles = std::make_shared<StyleList>();
+    SetDefaults(*doc_.Styles, DocumentDefaults());
+  }
+  return *doc_.Styles;
+}
+
+// --- one parse -------------------------------------------------------------------------
+
+void DocumentBuilder::Prepare(std::string source, bool plainText) {
+  result_ = BuildResult();
+  currentList_ = &doc_;
+  stack_.Reset(Styles());
+  reader_.Begin(std::move(source), &stack_, plainText);
+  stack_.SourcePos = reader_.SourcePos();
+  result_.Charset = Top().FontCharset;
+  result_.CodePage = Top().TextCodePage;
+  auto body = std::make_unique<BodyBlock>(doc_, &doc_, Top());
+  body_ = body.get();
+  doc_.Add(std::move(body));
+  currentList_ = body_->ContentList.get();
+  linkTarget_.Clear();
+  inLink_ = false;
+  basefontLevel_ = 3;
+  inForm_ = false;
+  currentSection_ = NewSection(true, false);
+  noWrapActive_ = false;
+  listLevel_ = 0;
+  openTables_ = 0;
+  inPreformatted_ = false;
+}
+
+void DocumentBuilder::Finish() {
+  CloseSection();
+  stack_.Clear();
+  linkTarget_.Clear();
+  result_.CommentLeftOpen = reader_.CommentLeftOpen();
+  reader_.End();
+}
+
+BuildResult DocumentBuilder::ParseHtml(std::string source) {
+  Prepare(std::move(source), false);
+  try {
+    reader_.NextCh();
+    NextSymbol();
+    ParseFlow({});
+  } catch (const std::exception&) {
+    // Whatever was built so far stays and is laid out.
+  }
+  Finish();
+  return std::move(result_);
+}
+
+// --- common steps ----------------------------------------------------------------------
+
+Properties& DocumentBuilder::OpenElement(std::string_view name, std::string_view pseudo) {
+  const AttributeList& attrs = reader_.Attributes();
+  stack_.SourcePos = reader_.SourcePos();
+  return stack_.PushElement(name, attrs.ClassSelector(), reader_.Attributes().IdSelector(), attrs.StyleProperties(),
+                            attrs.TitleText(), pseudo);
+}
+
+void DocumentBuilder::PopElement(std::string_view name) {
+  stack_.SourcePos = reader_.SourcePos();
+  stack_.PopElement(name);
+}
+
+void DocumentBuilder::InlineBorderStart() {
+  if (doc_.Inlines && Top().HasBorderStyle()) doc_.Inlines->Open(Top(), reader_.SourcePos());
+}
+
+void DocumentBuilder::CloseSection() {
+  if (!currentSection_) return;
+  currentSection_->FinishText(reader_.TagStartPos());
+  currentList_->Add(std::move(currentSection_));
+}
+
+std::unique_ptr<Section> DocumentBuilder::NewSection(bool firstLineIndent, bool withAttributes) {
+  std::optional<std::string_view> clear;
+  std::string_view id;
+  if (withAttributes) {
+    if (const Attribute* a = reader_.Attributes().FindAttr(SymClear)) clear = a->AttrText;
+    id = AttrText(SymId);
+  }
+  return std::make_unique<Section>(&doc_, Top(), firstLineIndent, &linkTarget_, clear, id);
+}
+
+std::unique_ptr<Section> DocumentBuilder::NewPreFormated(bool firstLineIndent) {
+  return std::make_unique<PreFormated>(&doc_, Top(), firstLineIndent, &linkTarget_);
+}
+
+TextContext DocumentBuilder::Context() { return TextContext{&stack_, noWrapActive_}; }
+
+void DocumentBuilder::EnsureSection(bool firstLineIndent, bool withAttributes) {
+  if (!currentSection_) currentSection_ = NewSection(firstLineIndent, withAttributes);
+}
+
+Block* DocumentBuilder::EnterBlock(std::unique_ptr<Block> block) {
+  Block* b = block.get();
+  currentList_->Add(std::move(block));
+  currentList_ = b->ContentList.get();
+  return b;
+}
+
+void DocumentBuilder::LeaveBlock(Block* block, CellBasic* parent) {
+  // The default margin below the block's last child moves out to the block itself, where
+  // it collapses with what follows.
+  if (DropDefaultBottomMargin(*block->ContentList)) {
+    block->MargArray[P::MarginBottom] = 14;
+    block->DefaultBottom = true;
+  }
+  currentList_ = parent;
+}
+
+void DocumentBuilder::FontChange() {
+  if (currentSection_) currentSection_->ChangeFont(Top());
+}
+
+void DocumentBuilder::ApplyAlign() {
+  const Attribute* a = reader_.Attributes().FindAttr(SymAlign);
+  if (!a) return;
+  std::string value;
+  for (char c : a->AttrText) value.push_back(ascii::ToLower(c));
+  if (value == "middle") value = "center";
+  if (value == "left" || value == "center" || value == "right" || value == "justify") {
+    Top().SetIfNotSet(P::TextAlign, value);
+  }
+}
+
+void DocumentBuilder::EndLink() {
+  if (inLink_) {
+    const int32_t end = reader_.SourcePos();
+    const int32_t id = linkTarget_.LinkID;
+    linkTarget_.EndPos = end;
+    doc_.Links.ForEachBackwards([&](FontObj* run) {
+      if (run->Url.LinkID != id) return false;
+      run->Url.EndPos = end;
+      return true;
+    });
+    linkTarget_.Clear();
+    inLink_ = false;
+  }
+  PopElement("a");
+  if (currentSection_) currentSection_->StartLinkRun(Top(), linkTarget_);
+}
+
+void DocumentBuilder::AddToken(const TokenBuffer& token) {
+  currentSection_->AddTokens(token.AsText(), token.Positions(), Context());
+}
+
+std::string_view DocumentBuilder::AttrText(Symbol attr) const {
+  const Attribute* a = reader_.Attributes().FindAttr(attr);
+  return a ? std::string_view(a->AttrText) : std::string_view();
+}
+
+bool DocumentBuilder::BreakPageAtBr() {
+  const AttributeList& attrs = reader_.Attributes();
+  stack_.SourcePos = reader_.SourcePos();
+  const PageBreaks breaks =
+      stack_.PushElement("br", attrs.ClassSelector(), {}, attrs.StyleProperties(), {}, {}).GetPageBreaks();
+  PopElement("br");
+  return breaks.Before || breaks.After;
+}
+
+void DocumentBuilder::AppendPage() { currentList_->Add(std::make_unique<Page>(doc_, Top())); }
+
+// --- the flow --------------------------------------------------------------------------
+
+void DocumentBuilder::ParseFlow(const SymbolSet& stop) {
+  while (Sym() != SymEof) {
+    const Symbol sym = Sym();
+    if (stop.Contains(sym)) return;
+    switch (sym) {
+      case SymTitle:
+        Title();
+        break;
+      case SymBody:
+        Body();
+        break;
+      case SymP:
+        Paragraph(stop);
+        break;
+      case SymBase:
+        Base();
+        break;
+      case SymOl:
+      case SymUl:
+      case SymDir:
+      case SymMenu:
+      case SymDl:
+        List(stop);
+        if (!stop.Contains(Sym())) NextSymbol();
+        break;
+      case SymLi:
+        LoneListItem(kLoneItemKind);
+        break;
+      case SymDd:
+      case SymDt:
+        LoneListItem(SymDl);
+        break;
+      case SymAddress:
+      case SymBlockquote:
+      case SymCenter:
+      case SymFieldset:
+      case SymLegend:
+      case SymForm:
+      case SymDiv:
+        BlockElement(stop);
+        break;
+      case SymLink:
+        LinkElement();
+        break;
+      case SymFormEnd:
+        EndForm();
+        NextSymbol();
+        break;
+      case SymBgsound:
+        BackgroundSound();
+        break;
+      case SymMeta:
+        Meta();
+        break;
+      case SymStyle:
+        StyleElement();
+        break;
+      default:
+        if (kFlowSet.Contains(sym)) {
+          InlineHandler();
+        } else {
+          NextSymbol();
+        }
+        break;
+    }
+  }
+  NextSymbol();
+}
+
+}  // namespace folium

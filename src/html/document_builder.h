@@ -1,0 +1,200 @@
+#pragma once
+// Builds the document tree from HTML: a recursive-descent parser over the reader's
+// symbols that accepts any input. There is no error recovery as such, only rules about
+// which symbols end which construct, so every input produces a document. While it reads,
+// it keeps the property stack in step with the open elements (each layout object it
+// creates gets the top set), registers ids and anchor names, reads style elements, linked
+// sheets and style attributes into the document's style sheet, and hands head
+// information to the host.
+//
+// Element nesting is tracked only by the property stack and by the recursion of the
+// routines below: each one returns when its own end tag arrives, when a symbol of its
+// stop set arrives, or at the end of the source.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "html/builder_hooks.h"
+#include "html/html_reader.h"
+#include "html/symbol_set.h"
+#include "layout/section.h"
+#include "layout/url_target.h"
+#include "styles/prop_stack.h"
+
+namespace folium {
+
+class Block;
+class BodyBlock;
+class CellBasic;
+class Properties;
+class SectionList;
+class StyleList;
+class TokenBuffer;
+
+// The list kind of an item outside any list (a code no tag uses).
+inline constexpr Symbol kLoneItemKind = static_cast<Symbol>(194);
+
+// What a build hands back to the host.
+struct BuildResult {
+  std::u16string DocTitle;    // the TITLE element's text
+  std::string DocBase;        // HREF of the BASE element
+  std::string DocBaseTarget;  // its TARGET
+  // The character set and code page the head declared last (meta tags), for the host's
+  // own use of the document's text.
+  uint8_t Charset = 1;
+  int CodePage = 0;
+  // The source ended inside a comment: the document ends where the comment began.
+  bool CommentLeftOpen = false;
+};
+
+// Builds `document` (which the host has emptied and given its defaults, see
+// SetDefaults) from HTML source.
+BuildResult ParseHtmlDocument(std::string source, SectionList& document, const BuilderHooks& hooks = {});
+// Builds `document` from plain text: every line one preformatted section.
+BuildResult ParseTextDocument(std::string source, SectionList& document, const BuilderHooks& hooks = {});
+
+class DocumentBuilder {
+ public:
+  DocumentBuilder(SectionList& document, const BuilderHooks& hooks);
+  ~DocumentBuilder();
+  DocumentBuilder(const DocumentBuilder&) = delete;
+  DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
+  BuildResult ParseHtml(std::string source);
+  BuildResult ParseText(std::string source);
+
+ private:
+  // One open list's numbering and the items that share a section (display: inline).
+  struct ListState {
+    Symbol kind;       // the list's start symbol; 194 for an item outside any list
+    bool plain = false;
+    char typeChar = '1';
+    int32_t number = 1;
+    Block* itemBlock = nullptr;
+    Section* itemSection = nullptr;
+  };
+  // The properties of a P tag that a run of P tags passes on to the paragraph.
+  struct ParagraphTag;
+  class PreformattedReader;
+  // A MAP element that reached its end tag: its name (upper case) and each AREA's
+  // attribute lines.
+  struct MapDefinition {
+    std::string Name;
+    std::vector<std::vector<std::string>> Areas;
+  };
+  // One OPTION of a SELECT.
+  struct SelectOption {
+    std::u16string Text;  // trimmed
+    bool Selected = false;
+    std::vector<std::string> Attributes;
+    int CodePage = 0;
+  };
+
+  // --- setting up ------------------------------------------------------------------
+  void Prepare(std::string source, bool plainText);
+  void Finish();
+  StyleList& Styles();
+
+  // --- common steps ----------------------------------------------------------------
+  Properties& Top() { return stack_.Top(); }
+  Properties& OpenElement(std::string_view name, std::string_view pseudo = {});
+  void PopElement(std::string_view name);
+  void InlineBorderStart();
+  void CloseSection();
+  void EnsureSection(bool firstLineIndent = true, bool withAttributes = false);
+  std::unique_ptr<Section> NewSection(bool firstLineIndent, bool withAttributes);
+  std::unique_ptr<Section> NewPreFormated(bool firstLineIndent);
+  // What text added now needs to know: the open elements and NOBR.
+  TextContext Context();
+  Block* EnterBlock(std::unique_ptr<Block> block);
+  void LeaveBlock(Block* block, CellBasic* parent);
+  void FontChange();
+  void ApplyAlign();
+  void EndLink();
+  void AddToken(const TokenBuffer& token);
+  void NextSymbol() { reader_.NextSymbol(); }
+  Symbol Sym() const { return reader_.Sym(); }
+  // The text of an attribute of the current tag (empty when absent).
+  std::string_view AttrText(Symbol attr) const;
+  // Whether the page-break flags of a BR (with the tag's class and style) ask for a break.
+  bool BreakPageAtBr();
+  void AppendPage();
+
+  // --- the flow ----------------------------------------------------------------------
+  void ParseFlow(const SymbolSet& stop);
+  void InlineHandler();
+  void Paragraph(const SymbolSet& stop);
+  void LineBreak();
+  void Rule();
+  void Heading();
+  void LinkStart();
+  void Text();
+  void FontElement(bool preformatted);
+  void ImageMap();
+  void Script();
+  void Object(const std::function<void()>& beforeSymbol = {});
+  void NoBreak(bool on) { noWrapActive_ = on; }
+  void WordBreak();
+
+  // --- blocks and lists --------------------------------------------------------------
+  void BlockElement(const SymbolSet& stop);
+  void Center(const SymbolSet& stop);
+  void Div(const SymbolSet& stop);
+  void Fieldset(const SymbolSet& stop);
+  void Legend(const SymbolSet& stop);
+  void Form(const SymbolSet& stop);
+  void List(const SymbolSet& stop);
+  void ListItem(ListState& list, const SymbolSet& stop);
+  void LoneListItem(Symbol kind);
+
+  // --- preformatted text ---------------------------------------------------------------
+  void Preformatted();
+
+  // --- head and body -------------------------------------------------------------------
+  void Title();
+  void Body();
+  void Base();
+  void LinkElement();
+  void BackgroundSound();
+  void Meta();
+  void StyleElement();
+  std::optional<std::string> FetchStyleSheet(const std::string& href, std::string& basePath, std::string& expanded);
+  std::string ExpandName(const std::string& name) const;
+
+  // --- the parts that later work plugs in ----------------------------------------------
+  // A table, read through to the symbol after it.
+  void ParseTable();
+  // IMG and PANEL: an inline object in the current section.
+  void InlineObject();
+  // INPUT, SELECT and TEXTAREA.
+  void FormControl();
+  std::vector<SelectOption> ReadSelectOptions();
+  void AddImageMap(MapDefinition map);
+  void StartForm();
+  void EndForm();
+
+  SectionList& doc_;
+  BuilderHooks hooks_;
+  HtmlReader reader_;
+  HtmlPropStack stack_;
+  BuildResult result_;
+
+  CellBasic* currentList_ = nullptr;
+  std::unique_ptr<Section> currentSection_;
+  BodyBlock* body_ = nullptr;
+  UrlTarget linkTarget_;
+  bool inLink_ = false;
+  int basefontLevel_ = 3;
+  bool noWrapActive_ = false;
+  int listLevel_ = 0;
+  int openTables_ = 0;
+  bool inForm_ = false;
+  // Inside preformatted text, fonts take the preformatted size table.
+  bool inPreformatted_ = false;
+};
+
+}  // namespace folium
