@@ -39,7 +39,8 @@ Control* Place(Control* control, int left, int top, int width, int height) {
 
 }  // namespace
 
-FmMain::FmMain(QWidget* parent) : QWidget(parent) {
+FmMain::FmMain(Folium::ViewerFactory viewers, QWidget* parent)
+    : QWidget(parent), folium_(std::move(viewers)) {
   setWindowTitle("Folium");
   QFont font = QApplication::font();
   font.setPixelSize(kFontPixelHeight);

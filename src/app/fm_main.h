@@ -24,7 +24,8 @@ class FmMain : public QWidget {
   // The settings stored with the window: a fixed creation date, 26 February 2011, 15:46:27.
   static constexpr double kStoredCreationDate = 40600.6572574768;
 
-  explicit FmMain(QWidget* parent = nullptr);
+  // Converts through viewers the factory makes (the program gives CreateDocumentViewer).
+  explicit FmMain(Folium::ViewerFactory viewers, QWidget* parent = nullptr);
   ~FmMain() override;
 
   folium::Folium& Converter() { return folium_; }

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "app/fm_main.h"
+#include "platform/canvas.h"
 
 namespace folium {
 namespace {
@@ -31,6 +32,27 @@ QString WriteFile(const QString& name, const QByteArray& bytes) {
   file.open(QIODevice::WriteOnly);
   file.write(bytes);
   return path;
+}
+
+// The window is under test here, not HTML loading: its viewers lay every file out as two
+// pages with a line of text each.
+class TwoPageViewer : public PagedViewer {
+ public:
+  void LoadHtmlFile(const std::string&) override {}
+  void LoadHtmlText(std::string, const std::string&) override {}
+  void SetDefBackground(ColorRef) override {}
+  std::optional<MetafileList> PaginateToMetafiles(int32_t width, int32_t height) override {
+    MetafileList pages;
+    for (const char16_t* text : {u"First page", u"Second page"}) {
+      MetafileCanvas canvas(pages.emplace_back(width, height));
+      canvas.TextOut(20, 20, text);
+    }
+    return pages;
+  }
+};
+
+Folium::ViewerFactory Viewers() {
+  return [] { return std::make_unique<TwoPageViewer>(); };
 }
 
 // Clicks a button the way a user does and collects the text of every message box the
@@ -64,7 +86,7 @@ class FmMainTest : public QObject {
   }
 
   void controlsAndStoredSettings() {
-    FmMain w;
+    FmMain w(Viewers());
     QCOMPARE(w.windowTitle(), QString("Folium"));
     QCOMPARE(w.size(), QSize(358, 179));
     QCOMPARE(w.btnConvert->geometry(), QRect(76, 140, 75, 25));
@@ -82,7 +104,7 @@ class FmMainTest : public QObject {
   }
 
   void convertFollowsTheEditField() {
-    FmMain w;
+    FmMain w(Viewers());
     QVERIFY(!w.btnConvert->isEnabled());
     QTest::keyClicks(w.EditFile, html_);
     QVERIFY(w.btnConvert->isEnabled());
@@ -93,7 +115,7 @@ class FmMainTest : public QObject {
   }
 
   void conversionWritesOutputPdfAndTellsTheTime() {
-    FmMain w;
+    FmMain w(Viewers());
     w.show();
     QTest::keyClicks(w.EditFile, html_);
     w.cbSize->setCurrentIndex(2);
@@ -120,7 +142,7 @@ class FmMainTest : public QObject {
   }
 
   void missingFileShowsTheConvertersMessageAndTheWindowStaysUsable() {
-    FmMain w;
+    FmMain w(Viewers());
     w.show();
     const QString doomed = WriteFile("doomed.html", "<p>soon gone");
     QTest::keyClicks(w.EditFile, doomed);
@@ -150,7 +172,7 @@ class FmMainTest : public QObject {
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8() + ":" + oldPath);
 
-    FmMain w;
+    FmMain w(Viewers());
     w.show();
     w.EditFile->setText(html_);
     w.cbOpen->setChecked(true);

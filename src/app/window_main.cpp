@@ -7,7 +7,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Folium");
   QApplication::setDesktopFileName("folium-window");
-  folium::FmMain window;
+  folium::FmMain window(folium::CreateDocumentViewer);
   window.show();
   return QApplication::exec();
 }

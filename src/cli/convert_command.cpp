@@ -185,9 +185,7 @@ std::string OutputFileName(const ConvertCommand& command) {
   return command.output.empty() ? Folium::DerivePdfFileName(command.input, ".pdf") : command.output;
 }
 
-int RunConvertCommand(const ConvertCommand& command, std::ostream& err,
-                      Folium::ViewerFactory viewers) {
-  Folium f = viewers ? Folium(std::move(viewers)) : Folium();
+int RunConvertCommand(const ConvertCommand& command, Folium& f, std::ostream& err) {
   Configure(f, command);
   const std::string output = OutputFileName(command);
   const bool toStandardOutput = output == "-";

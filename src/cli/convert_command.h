@@ -40,10 +40,9 @@ std::optional<int> ParseConvertCommand(int argc, const char* const* argv, Conver
 // Where the PDF goes: the output as given, or the input's name with ".pdf".
 std::string OutputFileName(const ConvertCommand& command);
 
-// Runs the conversion. On failure one line naming the file and the cause goes to `err`;
-// no output file is left then and an earlier file of that name is untouched. The
-// factory, when given, makes the converter's viewers.
-int RunConvertCommand(const ConvertCommand& command, std::ostream& err,
-                      Folium::ViewerFactory viewers = nullptr);
+// Runs the conversion on `converter` (whose properties and events it sets). On failure
+// one line naming the file and the cause goes to `err`; no output file is left then and
+// an earlier file of that name is untouched.
+int RunConvertCommand(const ConvertCommand& command, Folium& converter, std::ostream& err);
 
 }  // namespace folium

@@ -14,5 +14,6 @@ int main(int argc, char** argv) {
     return *status;
   }
   command.progressBar = !command.quiet && ::isatty(STDERR_FILENO);
-  return folium::RunConvertCommand(command, std::cerr);
+  folium::Folium converter;
+  return folium::RunConvertCommand(command, converter, std::cerr);
 }

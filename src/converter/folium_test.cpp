@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "converter/test_files.h"
 #include "pdf/pdf_test_tools.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
@@ -30,17 +31,8 @@ fs::path Tmp() {
   return p;
 }
 
-fs::path WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFile;
+using test::WriteFile;
 
 // What the fake viewers saw, shared with the test after the converter freed them.
 struct ViewerLog {

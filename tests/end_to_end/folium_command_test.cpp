@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/test_files.h"
 #include "pdf/pdf_test_tools.h"
 
 namespace folium {
@@ -27,17 +29,8 @@ fs::path Tmp() {
 
 fs::path Fixture(const std::string& name) { return fs::path(FOLIUM_FIXTURES) / name; }
 
-fs::path WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::ReadFile;
+using test::WriteFile;
 
 test::ToolResult Folium(std::vector<std::string> args) {
   args.insert(args.begin(), FOLIUM_COMMAND);
@@ -209,7 +202,9 @@ TEST_F(FoliumCommand, FailuresExitWithOneLineAndLeaveNoFile) {
     EXPECT_EQ(run.exitCode, c.status) << c.said << ": " << run.output;
     EXPECT_THAT(run.output, HasSubstr(c.said));
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
-    if (!c.untouched.empty()) EXPECT_EQ(ReadFile(c.untouched), "earlier contents");
+    if (!c.untouched.empty()) {
+      EXPECT_EQ(ReadFile(c.untouched), "earlier contents");
+    }
   }
   EXPECT_FALSE(fs::exists(Tmp() / "no-folder"));
 }

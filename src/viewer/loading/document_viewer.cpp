@@ -1,0 +1,295 @@
+#include "viewer/document_viewer.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "html/document_builder.h"
+#include "layout/document_defaults.h"
+#include "layout/section_list.h"
+#include "platform/host_hooks.h"
+#include "styles/default_styles.h"
+#include "vocabulary/ascii_case.h"
+#include "vocabulary/url.h"
+#include "viewer/page_cutter.h"
+
+namespace folium {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Documents write local paths with backslashes; this file system separates with slashes.
+std::string ToPlatformPath(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  return ec ? path : absolute.lexically_normal().string();
+}
+
+std::string FolderOf(const std::string& fileName) {
+  const size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? std::string() : fileName.substr(0, slash);
+}
+
+// The whole file as 8-bit text; raises std::system_error naming the file.
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::system_error(errno, std::generic_category(), "Can't read file: " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::unique_ptr<PagedViewer> CreateDocumentViewer() { return std::make_unique<DocumentViewer>(); }
+
+DocumentViewer::DocumentViewer() : document_(std::make_unique<SectionList>()) {
+  document_->Settings.Viewer = this;
+  document_->Settings.ImagesOn = true;
+  SetHtOptions(htOptions_);
+}
+
+DocumentViewer::~DocumentViewer() = default;
+
+void DocumentViewer::SetDefBackground(ColorRef color) {
+  if (processing_) return;
+  defBackground_ = color;
+  document_->Defaults.Background = color;
+  document_->BackgroundColor = color;
+}
+
+void DocumentViewer::SetImageCacheCount(int32_t count) {
+  imageCacheCount_ = std::clamp(count, 0, kMaxImageCacheCount);
+}
+
+void DocumentViewer::SetHtOptions(DocumentViewerOptions options) {
+  htOptions_ = options;
+  const auto has = [options](DocumentViewerOption o) { return (options & OptionBit(o)) != 0; };
+  document_->Settings.BackgroundsInPrint = has(voPrintTableBackground) || has(voPrintBackground);
+  document_->Settings.TableBackgroundsInPrint = has(voPrintBackground);
+}
+
+void DocumentViewer::LoadHtmlFile(const std::string& fileName) { LoadDocument(fileName, fkHtml); }
+void DocumentViewer::LoadPlainTextFile(const std::string& fileName) { LoadDocument(fileName, fkText); }
+void DocumentViewer::LoadPictureFile(const std::string& fileName) { LoadDocument(fileName, fkImage); }
+
+void DocumentViewer::LoadDocument(const std::string& fileName, ViewerFileType type) {
+  if (processing_ || fileName.empty()) return;
+  const AnchorSplit split = SplitAnchor(fileName);
+  const std::string file = AbsolutePath(std::string(split.file));
+  LoadSource(file, std::string(split.anchor), type, [&file, type]() -> std::string {
+    if (type == fkImage) return {};
+    return ReadWholeFile(file);
+  });
+}
+
+void DocumentViewer::LoadHtmlText(std::string source, const std::string& baseFileName) {
+  if (processing_) return;
+  const std::string file = AbsolutePath(baseFileName.empty() ? "./" : baseFileName);
+  LoadSource(file, {}, fkHtml, [&source] { return std::move(source); });
+  // The text has no file of its own; only its folder served to resolve references.
+}
+
+void DocumentViewer::SetProcessing(bool on) {
+  processing_ = on;
+  if (OnProcessing) OnProcessing(*this, on);
+}
+
+void DocumentViewer::LoadSource(const std::string& fileName, const std::string& anchor,
+                                ViewerFileType type, const std::function<std::string()>& read) {
+  (void)anchor;  // scrolling to an anchor is interactive; paging starts at the top
+  refreshDelay_ = 0;
+  refreshUrl_.clear();
+  SetProcessing(true);
+  struct Finish {
+    DocumentViewer& v;
+    ~Finish() {
+      if (v.OnProgress) v.OnProgress(v, psEnding, 100);
+      v.SetProcessing(false);
+    }
+  } finish{*this};
+
+  const bool isTextSource = fileName.empty() || fileName.back() == '/';
+  struct stat st{};
+  if (!isTextSource && (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    throw std::system_error(ENOENT, std::generic_category(), "Can't locate file: " + fileName);
+  }
+  if (OnProgress) OnProgress(*this, psStarting, 0);
+  loading_ = true;
+  PrepareDocument();
+  currentFile_ = fileName;
+  fileType_ = type;
+  source_ = read();
+  if (OnParseBegin) OnParseBegin(*this, source_);
+  try {
+    BuildDocument(type);
+  } catch (...) {
+    if (OnParseEnd) OnParseEnd(*this);
+    LayoutAtOwnWidth();
+    loading_ = false;
+    throw;
+  }
+  if (OnParseEnd) OnParseEnd(*this);
+  LayoutAtOwnWidth();
+  loading_ = false;
+  if (refreshDelay_ > 0 && OnMetaRefresh) OnMetaRefresh(*this, refreshDelay_, refreshUrl_);
+}
+
+void DocumentViewer::PrepareDocument() {
+  document_->Clear();
+  DocumentDefaults defaults;
+  defaults.FontName = DefFontName;
+  defaults.PreFontName = DefPreFontName;
+  defaults.MarginWidth = MarginWidth;
+  defaults.MarginHeight = MarginHeight;
+  defaults.Charset = CharSet;
+  defaults.UnderlineLinks = (htOptions_ & OptionBit(voNoLinkUnderline)) == 0;
+  defaults.HoverActive = (htOptions_ & OptionBit(voOverLinksActive)) != 0;
+  defaults.Background = defBackground_;
+  defaults.LinkColor = DefHotSpotColor;
+  defaults.HoverColor = DefOverLinkColor;
+  defaults.VisitedColor = DefVisitedLinkColor;
+  defaults.FontColor = DefFontColor;
+  defaults.FontSize = DefFontSize;
+  SetDefaults(*document_, defaults);
+  document_->BackgroundColor = defBackground_;
+  document_->Settings.ImagesOn = ViewImages;
+}
+
+void DocumentViewer::BuildDocument(ViewerFileType type) {
+  BuilderHooks hooks;
+  hooks.DocumentFolder = FolderOf(currentFile_);
+  hooks.ExpandName = [this](const std::string& name) { return ExpandName(name); };
+  hooks.OnMeta = [this](const std::string& httpEq, const std::string& name, const std::string& content) {
+    NoteMeta(httpEq, name, content);
+  };
+  if (OnLink) {
+    hooks.OnLink = [this](const std::string& rel, const std::string& rev, const std::string& href) {
+      OnLink(*this, rel, rev, href);
+    };
+  }
+  if (OnSoundRequest) {
+    hooks.OnSound = [this](const std::string& src, int loop, bool terminate) {
+      OnSoundRequest(*this, src, loop, terminate);
+    };
+  }
+  if (OnInclude) {
+    hooks.OnInclude = [this](const std::string& command, std::vector<std::string> params) {
+      return OnInclude(*this, command, std::move(params));
+    };
+  }
+  BuildResult result;
+  switch (type) {
+    case fkHtml:
+      if (OnSoundRequest) OnSoundRequest(*this, {}, 0, true);  // stops a background sound
+      result = ParseHtmlDocument(source_, *document_, hooks);
+      break;
+    case fkText: result = ParseTextDocument(source_, *document_, hooks); break;
+    case fkImage: result = ParseHtmlDocument("<img src=\"" + currentFile_ + "\">", *document_); break;
+  }
+  title_ = result.DocTitle;
+  if (!result.DocBase.empty()) base_ = result.DocBase;
+  baseTarget_ = result.DocBaseTarget;
+}
+
+void DocumentViewer::NoteMeta(const std::string& httpEq, const std::string& name, const std::string& content) {
+  if (OnMeta) OnMeta(*this, httpEq, name, content);
+  if (!OnMetaRefresh || !ascii::EqualsIgnoreCase(httpEq, "refresh")) return;
+  const size_t semicolon = content.find(';');
+  const std::string delayText = content.substr(0, semicolon);
+  int32_t delay = -1;
+  try {
+    size_t used = 0;
+    delay = std::stoi(delayText, &used);
+    if (used != delayText.size()) delay = -1;
+  } catch (const std::exception&) {
+    delay = -1;
+  }
+  if (delay < 0) return;
+  const size_t url = ascii::FindIgnoreCase(content, "url=");
+  refreshUrl_ = url == std::string::npos ? std::string() : content.substr(url + 4);
+  refreshDelay_ = delay == 0 ? 1 : delay;
+}
+
+std::string DocumentViewer::ExpandName(const std::string& name) const {
+  const size_t scheme = name.find("://");
+  if (scheme != std::string::npos && scheme >= 1 &&
+      ascii::FindIgnoreCase(name, "file://") == std::string::npos) {
+    return name;
+  }
+  std::string path = LocalPathWithRoot(name, ServerRoot);
+  if (!path.empty() && path[0] != '\\' && !(path.size() > 1 && path[1] == ':')) {
+    if (ascii::EqualsIgnoreCase(base_, "DosPath")) {
+      // kept as written
+    } else if (!base_.empty()) {
+      path = JoinPath(UrlToLocalPath(base_), path);
+    } else {
+      path = AbsolutePath(FolderOf(currentFile_) + "/" + ToPlatformPath(path));
+    }
+  }
+  std::string expanded = ToPlatformPath(path);
+  if (OnFilenameExpanded) {
+    std::string changed = expanded;
+    const_cast<DocumentViewer*>(this)->OnFilenameExpanded(*const_cast<DocumentViewer*>(this), changed);
+    expanded = changed;
+  }
+  return expanded;
+}
+
+int32_t DocumentViewer::BorderWidth() const { return BorderStyle == voNone ? 0 : 2; }
+
+int32_t DocumentViewer::LayOutAt(int32_t width) {
+  int32_t widest = 0;
+  int32_t position = 0;
+  documentHeight_ = document_->LayOut(screen_, 0, width, Height - BorderWidth(), 0, widest, position);
+  widestLine_ = std::min(widest, 6000);
+  layoutWidth_ = width;
+  return documentHeight_;
+}
+
+bool DocumentViewer::NeedsVerticalBar(int32_t height, int32_t widest, int32_t width, bool firstTest) const {
+  const int32_t client = Height - BorderWidth();
+  if (height > client) return true;
+  if (ScrollBars != ssHorizontal && ScrollBars != ssBoth) return false;
+  const int32_t barLessWidth = firstTest ? width - kScrollBarWidth : width;
+  return height >= client - kScrollBarWidth && widest > barLessWidth;
+}
+
+void DocumentViewer::LayoutAtOwnWidth() {
+  const int32_t available = Width - BorderWidth();
+  if (ScrollBars == ssNone || ScrollBars == ssHorizontal) {
+    LayOutAt(available);
+  } else if ((htOptions_ & OptionBit(voShowVScroll)) != 0 || source_.size() > 9999) {
+    LayOutAt(available - kScrollBarWidth);
+  } else {
+    const int32_t height = LayOutAt(available);
+    if (NeedsVerticalBar(height, widestLine_, available, true)) {
+      const int32_t narrower = LayOutAt(available - kScrollBarWidth);
+      if (!NeedsVerticalBar(narrower, widestLine_, available, false)) LayOutAt(available);
+    }
+  }
+  vScrollShown_ = ScrollBars != ssNone && ScrollBars != ssHorizontal && layoutWidth_ < available;
+  hScrollShown_ = (ScrollBars == ssHorizontal || ScrollBars == ssBoth) && widestLine_ > layoutWidth_;
+}
+
+std::optional<MetafileList> DocumentViewer::PaginateToMetafiles(int32_t width, int32_t height) {
+  if (processing_ || document_->Count() == 0) return std::nullopt;
+  std::unique_ptr<SectionList> copy = document_->CreateCopy();
+  PageCutterOptions options;
+  options.width = width;
+  options.height = height;
+  options.afterPage = [] { ProcessMessages(); };
+  return CutIntoPages(*copy, options);
+}
+
+}  // namespace folium
