@@ -544,8 +544,12 @@ bool Block::PagedBreakCheck(const Rect& clip) {
   const int32_t pageHeight = clip.bottom - clip.top;
   if (PageBreakBefore && !doc.FirstOnPage) {
     if (yb + marginTop > pageTop) {
-      doc.PageCutY = std::min(doc.PageCutY, yb + marginTop);
-      doc.SkipRest = true;
+      // Only a cut on this page leaves something to skip; a block already below the page
+      // end must not hide what is drawn after it (absolute boxes on this page).
+      if (yb + marginTop < doc.PageCutY) {
+        doc.PageCutY = yb + marginTop;
+        doc.SkipRest = true;
+      }
       return true;
     }
   } else if (AvoidBreakInside && clip.top < yb - scroll && yb + PaintHeight > doc.PageCutY &&
@@ -563,7 +567,8 @@ int32_t Block::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t
   if (IsDisplayNone()) return 0;
   const int32_t below = SectionY + FlowHeight;
   SectionList& doc = *Document;
-  if (doc.SkipRest) {
+  // Absolute boxes are placed by their offsets, not by the flow a page cut skips.
+  if (doc.SkipRest && !IsAbsolute()) {
     doc.SkipRest = false;
     return below;
   }

@@ -18,6 +18,7 @@
 #include "layout/block.h"
 #include "layout/body_block.h"
 #include "layout/indent_manager.h"
+#include "layout/section.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
 #include "platform/metafile.h"
@@ -101,13 +102,14 @@ class StubLine : public SectionSubsBase {
 
 // One drawing call read back from a page metafile.
 struct Shape {
-  enum Kind { Fill, Polygon, StrokedPath, Other } kind = Other;
+  enum Kind { Fill, Polygon, StrokedPath, Text, Other } kind = Other;
   ColorRef brush = 0;  // fills and polygons
   ColorRef pen = 0;    // stroked paths
   uint32_t penStyle = 0;
   int32_t penWidth = 0;
   Rect bounds;  // fills: the rectangle; polygons: the points' box (exclusive right/bottom)
-  std::vector<Point> points;
+  std::vector<Point> points;  // for text: the reference point
+  std::u16string text;
 };
 
 // Follows the objects a page creates and selects, and lists what it draws.
@@ -168,6 +170,16 @@ inline std::vector<Shape> ReadShapes(const Metafile& page) {
         out.push_back(s);
         break;
       }
+      case kEmrExtTextOutW: {
+        Shape s;
+        s.kind = Shape::Text;
+        s.points.push_back(rec.PointL(36));
+        const uint32_t n = rec.U32(44);
+        const uint32_t offset = rec.U32(48);
+        for (uint32_t i = 0; i < n; ++i) s.text.push_back(static_cast<char16_t>(rec.U16(offset + 2 * i)));
+        out.push_back(s);
+        break;
+      }
       case kEmrBeginPath:
         path.clear();
         break;
@@ -217,6 +229,12 @@ class LayoutFixture : public testing_support::StyleFixture {
   Block& AddBlockWith(CellBasic& parent, std::string_view tag, Decls decls,
                       const std::function<void(Properties&)>& adjust);
   StubLine& AddLine(CellBasic& parent, int32_t height, ColorRef color = 0);
+  // A paragraph of text styled by `decls`, finished as the builder finishes one.
+  // Its characters come from source positions `firstSource` on.
+  Section& AddText(CellBasic& parent, std::u16string_view text, Decls decls = {}, int32_t firstSource = 0);
+  Section& AddText(Block& parent, std::u16string_view text, Decls decls = {}, int32_t firstSource = 0) {
+    return AddText(*parent.ContentList, text, decls, firstSource);
+  }
   StubLine& AddLine(Block& parent, int32_t height, ColorRef color = 0) {
     return AddLine(*parent.ContentList, height, color);
   }
@@ -277,6 +295,20 @@ inline StubLine& LayoutFixture::AddLine(CellBasic& parent, int32_t height, Color
   auto line = std::make_unique<StubLine>(&doc, height, color);
   StubLine& ref = *line;
   parent.Add(std::move(line));
+  return ref;
+}
+
+inline Section& LayoutFixture::AddText(CellBasic& parent, std::u16string_view text, Decls decls,
+                                      int32_t firstSource) {
+  Properties& props = Open("span", "", "", Style(decls));
+  auto section = std::make_unique<Section>(&doc, props, true, nullptr);
+  std::vector<int32_t> sources(text.size());
+  for (size_t i = 0; i < sources.size(); ++i) sources[i] = firstSource + static_cast<int32_t>(i);
+  section->AddTokens(text, sources, TextContext{&stack, false});
+  section->FinishText(firstSource + static_cast<int32_t>(text.size()));
+  stack.PopElement("span");
+  Section& ref = *section;
+  parent.Add(std::move(section));
   return ref;
 }
 

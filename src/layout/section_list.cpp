@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "layout/font_obj.h"
 #include "layout/indent_manager.h"
+#include "layout/inline_list.h"
 #include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "styles/style_list.h"
@@ -43,6 +45,7 @@ int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t av
   TableNestLevel = 0;
   TableLayoutCount = 0;
   canvas.SetTextJustification(0, 0);
+  if (Inlines) Inlines->MarkDirty();
   const int32_t height = Cell::LayOut(canvas, y, width, availHeight, blockHeight, widest, position);
   if (!IsCopy && YOrder.Empty()) RegisterPositions();
   return height;
@@ -83,9 +86,22 @@ int32_t SectionList::SourceToDocPos(int32_t sourcePos, bool backwards) const {
 }
 
 uint8_t SectionList::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
+  FontObj* previous = HoverLink;
   HoverLink = nullptr;
   HoverObject = nullptr;
-  return Cell::LinkAt(canvas, x, y, hit);
+  const uint8_t flags = Cell::LinkAt(canvas, x, y, hit);
+  if (LinkHoverActive && HoverLink != previous) {
+    if (previous) SetLinkHover(previous->Url.LinkID, false);
+    if (HoverLink) SetLinkHover(HoverLink->Url.LinkID, true);
+  }
+  return flags;
+}
+
+void SectionList::SetLinkHover(int32_t linkId, bool hover) {
+  // Every run of the link changes together, wherever the link's text was broken.
+  Links.ForEach([&](FontObj* run) {
+    if (run->Url.LinkID == linkId) run->SetHover(hover);
+  });
 }
 
 int32_t SectionList::SelectedTextLength() {
@@ -117,7 +133,10 @@ void SectionList::Clear() {
   BackgroundFetched = false;
   BackgroundPicture.reset();
   Settings.SelStart = Settings.SelEnd = 0;
-  if (!IsCopy && Styles) Styles->Clear();
+  if (!IsCopy) {
+    if (Styles) Styles->Clear();
+    if (Inlines) Inlines->Clear();
+  }
 }
 
 void SectionList::ClearOwnLists() {

@@ -166,6 +166,7 @@ class SectionList : public Cell {
 
  private:
   void ClearOwnLists();
+  void SetLinkHover(int32_t linkId, bool hover);
 };
 
 }  // namespace folium

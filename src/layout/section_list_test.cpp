@@ -44,6 +44,23 @@ TEST_F(Document, AnIdDefinedTwiceNamesTheLaterObject) {
   EXPECT_EQ(doc.IDNames.Find("spot"), &first);
 }
 
+TEST_F(Document, ANamedCharacterPositionAnchorsAtItsLine) {
+  BodyBlock& body = Body();
+  AddText(body, u"first paragraph ", {}, 0);
+  std::u16string words;
+  for (int i = 0; i < 40; ++i) words += u"word ";
+  Section& second = AddText(body, words, {}, 100);
+  LayOut(200);
+  ASSERT_GT(second.LineList.size(), 2u);
+  const int32_t inSecondLine = second.LineList[1].Start + 1;
+  doc.IDNames.AddChPos("here", std::make_unique<ChPosObj>(&doc, 100 + inSecondLine));
+  doc.IDNames.AddChPos("past", std::make_unique<ChPosObj>(&doc, 5000));
+  EXPECT_EQ(doc.IDNames.Find("here")->AnchorY(), second.SectionY + second.LineList[1].Top);
+  EXPECT_GT(doc.IDNames.Find("here")->AnchorY(), second.SectionY);
+  EXPECT_EQ(doc.IDNames.Find("past")->AnchorY(), second.SectionY + second.LineList.back().Top)
+      << "a position past the end anchors at the last line";
+}
+
 TEST_F(Document, PositionLookupFindsTheLastSectionAboveAY) {
   BodyBlock& body = Body();
   std::vector<StubLine*> lines;
@@ -113,6 +130,20 @@ TEST_F(Document, ABreakBeforeTheFirstBlockOfAPageGivesNoEmptyPage) {
   EXPECT_EQ(line.DrawnAt, std::vector<int32_t>{0}) << "on the first page only";
 }
 
+TEST_F(Document, APageBreakDoesNotHideAnAbsoluteBoxOnThatPage) {
+  BodyBlock& body = Body();
+  for (int i = 0; i < 3; ++i) AddLine(body, 20);
+  Block& next = AddBlock(body, "div", {{"page-break-before", "always"}});
+  AddLine(next, 20);
+  AddBlock(body, "div",
+           {{"position", "absolute"}, {"top", "10px"}, {"width", "20px"}, {"height", "20px"},
+            {"background-color", "#00a000"}});
+  LayOut();
+  const auto shapes = ReadShapes(DrawPage(0, 500, 100, true));
+  EXPECT_EQ(doc.PageCutY, 60);
+  EXPECT_EQ(layout_test::FilledWith(shapes, Rgb(0, 160, 0)).size(), 1u);
+}
+
 TEST_F(Document, ABlockThatMustStayWholeButIsTallerThanAPageIsCut) {
   BodyBlock& body = Body();
   AddLine(body, 20);
@@ -147,6 +178,44 @@ TEST_F(Document, APagingCopyLaysOutAndDrawsLikeTheOriginal) {
     EXPECT_EQ(copied[i].bounds, original[i].bounds);
     EXPECT_EQ(copied[i].brush, original[i].brush);
   }
+}
+
+TEST_F(Document, PointingAtALinkLightsAllItsRunsWhenHoverRulesExist) {
+  doc.LinkHoverActive = true;
+  BodyBlock& body = Body();
+  UrlTarget link;
+  link.Set("next.html", "", 0, {});
+  UrlTarget other;
+  other.Set("other.html", "", 0, {});
+  std::vector<Section*> parts;
+  for (const UrlTarget* target : {&link, &link, &other}) {
+    Properties& props = Open("a");
+    auto section = std::make_unique<Section>(&doc, props, false, target);
+    const std::u16string text = u"linked words";
+    std::vector<int32_t> sources(text.size(), 0);
+    section->AddTokens(text, sources, TextContext{&stack, false});
+    section->FinishText(0);
+    stack.PopElement("a");
+    parts.push_back(section.get());
+    body.ContentList->Add(std::move(section));
+  }
+  LayOut();
+  DrawPage(0, 500, 500, false);
+  auto hovered = [&] {
+    std::vector<bool> out;
+    for (Section* part : parts) out.push_back(part->FontRuns.At(0).Hover());
+    return out;
+  };
+  LinkHit hit;
+  const int32_t firstLineY = parts[0]->SectionY + parts[0]->LineList[0].LineTextHeight / 2;
+  EXPECT_EQ(doc.LinkAt(screen, 5, firstLineY, hit) & laLink, laLink);
+  EXPECT_EQ(hit.Target->URL, "next.html");
+  EXPECT_EQ(hovered(), (std::vector<bool>{true, true, false}));
+  const int32_t lastLineY = parts[2]->SectionY + parts[2]->LineList[0].LineTextHeight / 2;
+  doc.LinkAt(screen, 5, lastLineY, hit);
+  EXPECT_EQ(hovered(), (std::vector<bool>{false, false, true}));
+  doc.LinkAt(screen, 5, 4000, hit);
+  EXPECT_EQ(hovered(), (std::vector<bool>{false, false, false}));
 }
 
 TEST(SelectionText, CountingAndCopyingFollowTheirRules) {
