@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/font_obj.h"
+#include "layout/form_control_obj.h"
 #include "layout/indent_manager.h"
 #include "layout/inline_list.h"
 #include "layout/selection_text.h"
@@ -44,6 +45,7 @@ int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t av
   TableDepth = 0;
   TableNestLevel = 0;
   TableLayoutCount = 0;
+  for (FormControlObj* control : FormControls) control->SizeControl(canvas);
   canvas.SetTextJustification(0, 0);
   if (Inlines) Inlines->MarkDirty();
   const int32_t height = Cell::LayOut(canvas, y, width, availHeight, blockHeight, widest, position);
