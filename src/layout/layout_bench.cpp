@@ -61,7 +61,7 @@ class DocumentGenerator {
   }
 
  private:
-  size_t AddParagraph(SectionList& doc, CellBasic& parent, std::string_view tag, const Properties* style, int words) {
+  size_t AddParagraph(SectionList& doc, CellBasic& parent, std::string_view tag, StyleAttrPtr style, int words) {
     Properties& props = stack_.PushElement(tag, "", "", style, "", "");
     auto block = std::make_unique<Block>(doc, &parent, props);
     Block& ref = *block;
@@ -92,9 +92,9 @@ class DocumentGenerator {
     const std::string style = std::string("float: ") + (n % 2 ? "left" : "right") + "; width: " +
                               std::to_string(150 + n % 100) + "px; height: " + std::to_string(80 + n % 80) +
                               "px; border: 1px solid; background-color: #e0e8f0; margin: 4px";
-    styleSets_.push_back(std::make_unique<Properties>());
+    styleSets_.push_back(std::make_shared<Properties>());
     ParseStyleAttribute(style, *styleSets_.back());
-    AddParagraph(doc, parent, "div", styleSets_.back().get(), 12);
+    AddParagraph(doc, parent, "div", styleSets_.back(), 12);
   }
 
   StyleList sheet_;
@@ -103,7 +103,7 @@ class DocumentGenerator {
   std::u16string text_;
   std::vector<int32_t> sources_;
   int32_t source_ = 0;
-  std::vector<std::unique_ptr<Properties>> styleSets_;
+  std::vector<std::shared_ptr<Properties>> styleSets_;
 };
 
 double PeakMegabytes() {

@@ -135,13 +135,13 @@ int32_t TableAndCaptionBlock::ResolveWidth(Canvas& canvas, int32_t available, in
   table.BlockWidth = std::max(table.BlockWidth, tMin);
   const int32_t width = std::max(table.BlockWidth + sides, captionMin);
   if (left == 0 && right == 0 && width < available) {
-    if (TableAlign == taCenter) {
+    if (TableAlign == tbaCenter) {
       left = (available - width) / 2;
-    } else if (TableAlign == taRight) {
+    } else if (TableAlign == tbaRight) {
       left = available - width;
     }
   }
-  tb.TableAlign = taCenter;
+  tb.TableAlign = tbaCenter;
   return width;
 }
 

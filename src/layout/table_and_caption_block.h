@@ -30,7 +30,7 @@ class TableAndCaptionBlock : public Block {
   TableBlock* TableBlk = nullptr;  // both owned by the content list
   Block* Caption = nullptr;
   bool CaptionOnTop = true;
-  TableAlignCode TableAlign = taNone;
+  TableAlignCode TableAlign = tbaNone;
   std::string Id;  // the table's id, registered for the table block
 
  private:

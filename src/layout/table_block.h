@@ -14,7 +14,7 @@ namespace folium {
 
 class TagAttrs;
 
-enum TableAlignCode : uint8_t { taNone = 0, taCenter = 2, taRight = 3 };
+enum TableAlignCode : uint8_t { tbaNone = 0, tbaCenter = 2, tbaRight = 3 };
 
 class TableBlock : public Block {
  public:
@@ -54,7 +54,7 @@ class TableBlock : public Block {
   int32_t VSpace = 0;
   bool HasSideStyles = false;
   bool InCaptionBlock = false;
-  TableAlignCode TableAlign = taNone;
+  TableAlignCode TableAlign = tbaNone;
   int32_t XShift = 0;  // how far the table moved right to clear floats
 
  protected:
