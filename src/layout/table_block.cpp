@@ -73,7 +73,7 @@ void TableBlock::ReadAttributes(const TagAttrs& attrs, Properties& props) {
   }
   const std::string_view align = attrs.Text(SymAlign);
   if (ascii::EqualsIgnoreCase(align, "center")) {
-    TableAlign = taCenter;
+    TableAlign = tbaCenter;
   } else if (!IsFloating() && (ascii::EqualsIgnoreCase(align, "left") || ascii::EqualsIgnoreCase(align, "right"))) {
     Floating = ascii::EqualsIgnoreCase(align, "left") ? acLeft : acRight;
   }
@@ -193,9 +193,9 @@ int32_t TableBlock::ResolveWidth(Canvas& canvas, int32_t available, int32_t, int
     Table->BlockWidth = width;
   }
   if (left == 0 && right == 0 && width + lr < available) {
-    if (TableAlign == taCenter) {
+    if (TableAlign == tbaCenter) {
       left = (available - width - lr) / 2;
-    } else if (TableAlign == taRight) {
+    } else if (TableAlign == tbaRight) {
       left = available - width - lr;
     }
   }
