@@ -274,7 +274,7 @@ void TableBuilder::Cell() {
   if (props[P::TextAlign].IsTextValue("none")) props[P::TextAlign] = header ? "center" : "left";
   if (!attrList.FindAttr(SymStyle) && table_->Border > 0) CellBorderDefaults();
   const std::vector<TagAttr> attrs = TagAttrsOf(attrList);
-  cell_ = std::make_unique<CellObj>(b_.doc_, props, TagAttrs(attrs), valign, tableBlock_->Depth + 1);
+  cell_ = std::make_unique<CellObj>(b_.doc_, props, TagAttrs(attrs), valign, *table_);
   b_.currentList_ = cell_->CellContent.get();
   // NOWRAP gives way to a pixel width.
   b_.noWrapActive_ = attrList.FindAttr(SymNowrap) != nullptr && !cell_->HasPixelWidth();

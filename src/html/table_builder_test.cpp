@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "html/build_test_support.h"
 #include "layout/table_and_caption_block.h"
 #include "layout/table_block.h"
+#include "platform/canvas.h"
 
 namespace folium {
 namespace {
@@ -215,8 +217,47 @@ TEST_F(TableBuilderTest, RowAndCellAttributesReachTheObjects) {
   const CellObj& b = CellAt(0, 1);
   EXPECT_EQ(b.VAlign, acBottom);
   EXPECT_EQ(b.HeightSpecPct, 50);
-  EXPECT_EQ(b.Link.URL, "x.htm");
+  ASSERT_NE(b.Link, nullptr);
+  EXPECT_EQ(b.Link->URL, "x.htm");
   EXPECT_EQ(table.RowList[0]->BgColor, Rgb(0, 0, 255));
+}
+
+// Document positions run through the cells in document order, nested tables included,
+// and on past the table, however often the cells were laid out.
+TEST_F(TableBuilderTest, PositionsRunThroughTheCellsInOrder) {
+  Read("<p>before<table><tr><td>a1<td rowspan=2>a2<td><table><tr><td>n1<td>n2</table>a3"
+       "<tr><td>b1<td>b2</table><p>after");
+  Canvas canvas;
+  int32_t widest = 0;
+  int32_t position = 0;
+  doc.LayOut(canvas, 0, 500, 0, 0, widest, position);
+  std::vector<std::pair<std::string, const Section*>> texts;
+  std::function<void(const CellBasic&)> collect = [&](const CellBasic& list) {
+    for (const auto& item : list.Items) {
+      if (auto* t = dynamic_cast<const Section*>(item.get())) texts.emplace_back(testing_support::DescribeText(*t), t);
+      if (auto* b = dynamic_cast<const Block*>(item.get())) collect(*b->ContentList);
+      if (auto* table = dynamic_cast<const HtmlTable*>(item.get())) {
+        for (const auto& row : table->RowList) {
+          for (const auto& cell : row->Cells) collect(*cell->CellContent);
+        }
+      }
+    }
+  };
+  collect(doc);
+  std::vector<std::string> order;
+  for (const auto& [text, s] : texts) order.push_back(text);
+  EXPECT_EQ(order, (std::vector<std::string>{"'before'", "'a1'", "'a2'", "'n1'", "'n2'", "'a3'", "'b1'", "'b2'",
+                                             "'after'"}));
+  for (size_t i = 1; i < texts.size(); ++i) {
+    const Section& previous = *texts[i - 1].second;
+    EXPECT_EQ(texts[i].second->FirstPos, previous.FirstPos + previous.PosCount)
+        << texts[i].first << " after " << texts[i - 1].first;
+  }
+  // A second layout gives the same positions.
+  const int32_t afterFirst = texts.back().second->FirstPos;
+  position = 0;
+  doc.LayOut(canvas, 0, 400, 0, 0, widest, position);
+  EXPECT_EQ(texts.back().second->FirstPos, afterFirst);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ CellList::CellList(const TagAttrs* attrs, Properties& props) {
 
 CellList::~CellList() = default;
 
-std::unique_ptr<CellList> CellList::CloneFor(SectionList& document) const {
+std::unique_ptr<CellList> CellList::CloneFor(SectionList& document, HtmlTable& table) const {
   auto copy = std::unique_ptr<CellList>(new CellList());
   copy->HeightSpec = HeightSpec;
   copy->HeightSpecPct = HeightSpecPct;
@@ -40,7 +40,7 @@ std::unique_ptr<CellList> CellList::CloneFor(SectionList& document) const {
   copy->AvoidBreakInside = AvoidBreakInside;
   copy->Kind = Kind;
   copy->Cells.reserve(Cells.size());
-  for (const auto& cell : Cells) copy->Cells.push_back(cell->CloneFor(document));
+  for (const auto& cell : Cells) copy->Cells.push_back(cell->CloneFor(document, table));
   return copy;
 }
 

@@ -14,6 +14,7 @@
 
 namespace folium {
 
+class HtmlTable;
 class SectionList;
 class TagAttrs;
 
@@ -27,7 +28,8 @@ class CellList {
   CellList(const CellList&) = delete;
   CellList& operator=(const CellList&) = delete;
 
-  std::unique_ptr<CellList> CloneFor(SectionList& document) const;
+  // The row as it was built, for `table` of another document.
+  std::unique_ptr<CellList> CloneFor(SectionList& document, HtmlTable& table) const;
 
   // Appends a cell: its page-break wishes join the row's, and the row's height is the
   // least the cell asks for.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "layout/html_table.h"
+#include "layout/section.h"
 #include "layout/section_list.h"
+#include "layout/table_block.h"
 #include "layout/tag_attrs.h"
 #include "platform/canvas.h"
 #include "styles/box_values.h"
@@ -37,11 +40,15 @@ bool ColorGiven(const PropValue& v) {
 
 }  // namespace
 
-CellObj::CellObj(SectionList& document) : CellContent(std::make_unique<CellObjCell>(&document)) {}
+CellObj::CellObj(SectionList& document, HtmlTable& table)
+    : CellContent(std::make_unique<CellObjCell>(&document, table.CellIndents())) {
+  // Blocks in the cell nest one deeper than the table's block.
+  CellContent->Depth = table.Owner ? table.Owner->Depth + 1 : 1;
+}
 
-CellObj::CellObj(SectionList& document, Properties& props, const TagAttrs& attrs, AlignmentCode valign, int depth)
-    : CellObj(document) {
-  CellContent->Depth = depth;
+CellObj::CellObj(SectionList& document, Properties& props, const TagAttrs& attrs, AlignmentCode valign,
+                 HtmlTable& table)
+    : CellObj(document, table) {
   CellContent->Title = props.ElementTitle;
   VAlign = valign;
   if (const std::optional<AlignmentCode> v = props.GetVertAlign()) {
@@ -54,9 +61,10 @@ CellObj::CellObj(SectionList& document, Properties& props, const TagAttrs& attrs
   ReadBox(props);
 
   if (const TagAttr* href = attrs.Find(SymHref)) {
-    Link.Set(std::string(href->Text), std::string(attrs.Text(SymTarget)), -1, {});
-    CellContent->Url = Link.URL;
-    CellContent->Target = Link.Target;
+    Link = std::make_unique<UrlTarget>();
+    Link->Set(std::string(href->Text), std::string(attrs.Text(SymTarget)), -1, {});
+    CellContent->Url = Link->URL;
+    CellContent->Target = Link->Target;
   }
   BgColor = props.GetBackgroundColor();
   if (BgColor == NoColor && ColorGiven(props[P::BackgroundColor])) {
@@ -166,8 +174,8 @@ void CellObj::ApplyTableDefaults(int32_t cellPadding, int32_t tableBorder) {
   ComputeExtras();
 }
 
-std::unique_ptr<CellObj> CellObj::CloneFor(SectionList& document) const {
-  auto copy = std::unique_ptr<CellObj>(new CellObj(document));
+std::unique_ptr<CellObj> CellObj::CloneFor(SectionList& document, HtmlTable& table) const {
+  auto copy = std::unique_ptr<CellObj>(new CellObj(document, table));
   CellObj& c = *copy;
   c.ColSpan = ColSpan;
   c.RowSpan = RowSpan;
@@ -193,7 +201,7 @@ std::unique_ptr<CellObj> CellObj::CloneFor(SectionList& document) const {
   c.Sides = Sides;
   c.HasSideStyles = HasSideStyles;
   c.ShowEmpty = ShowEmpty;
-  c.Link = Link;
+  if (Link) c.Link = std::make_unique<UrlTarget>(*Link);
   c.BgColor = BgColor;
   c.PageBreakBefore = PageBreakBefore;
   c.PageBreakAfter = PageBreakAfter;
@@ -222,9 +230,22 @@ void CellObj::ContentWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth
 }
 
 int32_t CellObj::LayOutContent(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t& position) {
-  int32_t widest = 0;
-  ContentHeight = CellContent->LayOut(canvas, y, std::max(0, width), availHeight, 0, widest, position);
+  ContentHeight = CellContent->LayOut(canvas, y, std::max(0, width), availHeight, 0, ContentWidest, position);
+  laidAvailHeight_ = availHeight;
   return ContentHeight;
+}
+
+bool CellObj::LaidOutFor(int32_t boxTop, int32_t boxWidth, int32_t availHeight) const {
+  const int32_t top = boxTop + std::max(0, PaddingTopPx) + BorderTopPx + VAlignShift;
+  if (CellContent->StartY != top || CellContent->Width != std::max(0, boxWidth - HorzExtra)) return false;
+  if (laidAvailHeight_ == availHeight) return true;
+  // Text without pictures or controls breaks its lines the same whatever height it may
+  // fill; anything else (blocks, nested tables, images) may not.
+  for (const auto& item : CellContent->Items) {
+    const auto* text = dynamic_cast<const Section*>(item.get());
+    if (!text || !text->Objects.Empty()) return false;
+  }
+  return true;
 }
 
 void CellObj::PrepareBackground() {
@@ -280,9 +301,18 @@ void CellObj::PaintBackground(Canvas& canvas, const Rect& padding, const Rect& c
   }
 }
 
+bool CellObj::ContentFits(int32_t spacing) const {
+  return ContentWidest <= BoxWidth - HorzExtra - spacing && VAlignShift >= 0 &&
+         VAlignShift + ContentHeight <= BoxHeight - VertExtra - spacing;
+}
+
 void CellObj::DrawContent(Canvas& canvas, const Rect& clip, const Rect& box, int32_t x, int32_t y, int32_t spacing) {
-  SavedState saved(canvas);
-  canvas.IntersectClipRect(box);
+  // Clipping costs three records a cell on every page; content that fits needs none.
+  std::optional<SavedState> clipped;
+  if (!ContentFits(spacing)) {
+    clipped.emplace(canvas);
+    canvas.IntersectClipRect(box);
+  }
   const int32_t clipWidth = BoxWidth - HorzExtra - spacing;
   CellContent->Draw(canvas, clip, clipWidth, x + spacing + std::max(0, PaddingLeftPx) + BorderLeftPx,
                     y + std::max(0, PaddingTopPx) + BorderTopPx + VAlignShift, 0, 0);

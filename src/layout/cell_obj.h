@@ -18,6 +18,8 @@
 namespace folium {
 
 class Canvas;
+class HtmlTable;
+class IndentManager;
 class SectionList;
 class TagAttrs;
 
@@ -26,16 +28,15 @@ inline constexpr ColorRef kCellBorderGrey = Rgb(192, 192, 192);
 
 class CellObj {
  public:
-  // A cell of the element with `props`; `valign` is the alignment of its row (or COL)
-  // that applies unless the cell's own properties say otherwise. `depth` is the nesting
-  // depth its content starts at.
-  CellObj(SectionList& document, Properties& props, const TagAttrs& attrs, AlignmentCode valign, int depth = 0);
+  // A cell of `table` for the element with `props`; `valign` is the alignment of its row
+  // (or COL) that applies unless the cell's own properties say otherwise.
+  CellObj(SectionList& document, Properties& props, const TagAttrs& attrs, AlignmentCode valign, HtmlTable& table);
   ~CellObj();
   CellObj(const CellObj&) = delete;
   CellObj& operator=(const CellObj&) = delete;
 
-  // The cell as it was built, for another document (the paging copy).
-  std::unique_ptr<CellObj> CloneFor(SectionList& document) const;
+  // The cell as it was built, for `table` of another document (the paging copy).
+  std::unique_ptr<CellObj> CloneFor(SectionList& document, HtmlTable& table) const;
 
   bool HasContent() const { return CellContent->Count() > 0; }
   bool HasPixelWidth() const { return WidthSpec > 0 && !WidthSpecPerMille; }
@@ -50,6 +51,11 @@ class CellObj {
   // Lays the content out at `y` (its top) for a width and available height; answers and
   // keeps its height.
   int32_t LayOutContent(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t& position);
+  // Whether the content is laid out as it would be in a box at `boxTop` (document Y of the
+  // box's top, spacing excluded) `boxWidth` wide (less the spacing) with `availHeight`:
+  // at the same place and width, and for the same height or for text that does not
+  // depend on it.
+  bool LaidOutFor(int32_t boxTop, int32_t boxWidth, int32_t availHeight) const;
   // Sizes the background picture: a broken one is dropped, others are rebuilt at the next
   // draw.
   void PrepareBackground();
@@ -65,6 +71,7 @@ class CellObj {
   int32_t BoxWidth = 0;   // spanned columns' widths (set at layout)
   int32_t BoxHeight = 0;  // spanned rows' heights
   int32_t ContentHeight = 0;
+  int32_t ContentWidest = 0;  // the widest the content came out at layout
   int32_t HeightSpec = 0;     // pixels
   int32_t HeightSpecPct = 0;  // percent of the table's height
   int32_t VAlignShift = 0;
@@ -90,7 +97,7 @@ class CellObj {
   bool HasSideStyles = false;
   bool ShowEmpty = false;  // empty-cells: show
   std::unique_ptr<CellObjCell> CellContent;
-  UrlTarget Link;  // HREF: the whole cell is a link
+  std::unique_ptr<UrlTarget> Link;  // HREF: the whole cell is a link
   ColorRef BgColor = NoColor;
   std::string BgImageUrl;
   std::unique_ptr<BackgroundImage> BgImage;
@@ -105,13 +112,16 @@ class CellObj {
   int32_t BoxY = 0;
 
  private:
-  explicit CellObj(SectionList& document);
+  CellObj(SectionList& document, HtmlTable& table);
   void ReadSpansAndSizes(const Properties& props, const TagAttrs& attrs);
   void ReadBox(Properties& props);
   void ComputeExtras();
   void PaintBackground(Canvas& canvas, const Rect& padding, const Rect& clip);
   void DrawContent(Canvas& canvas, const Rect& clip, const Rect& box, int32_t x, int32_t y, int32_t spacing);
+  // The content stays inside the box it was laid out for.
+  bool ContentFits(int32_t spacing) const;
 
+  int32_t laidAvailHeight_ = -1;
   int32_t measuredPass_ = -1;
   int32_t measuredMin_ = 0;
   int32_t measuredMax_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/count_up.h"
 #include "layout/indent_manager.h"
 #include "layout/section_list.h"
 #include "layout/table_block.h"
@@ -10,26 +11,11 @@
 #include "platform/canvas.h"
 
 namespace folium {
-namespace {
-
-// Raises a counter of the document for as long as it lives, also when an exception passes.
-class CountUp {
- public:
-  explicit CountUp(int32_t& counter) : counter_(counter) { ++counter_; }
-  ~CountUp() { --counter_; }
-  CountUp(const CountUp&) = delete;
-  CountUp& operator=(const CountUp&) = delete;
-
- private:
-  int32_t& counter_;
-};
-
-}  // namespace
 
 // --- building --------------------------------------------------------------------------
 
 HtmlTable::HtmlTable(SectionList& document, Properties& props, const TagAttrs& attrs)
-    : SectionSubsBase(&document, props.GetDisplay()) {
+    : SectionSubsBase(&document, props.GetDisplay()), cellIndents_(std::make_unique<IndentManager>()) {
   // A border the style sheet sizes is not the HTML border.
   if (!props.HasBorderWidth()) Border = std::clamp(attrs.Number(SymBorder).value_or(0), 0, 100);
   CellPadding = std::clamp(attrs.Number(SymCellpadding).value_or(CellPadding), 0, 50);
@@ -50,13 +36,14 @@ HtmlTable::HtmlTable(SectionList& document, const HtmlTable& source)
       BorderColor(source.BorderColor),
       BorderColorLight(source.BorderColorLight),
       BorderColorDark(source.BorderColorDark),
-      ColumnSpecs(source.ColumnSpecs) {
+      ColumnSpecs(source.ColumnSpecs),
+      cellIndents_(std::make_unique<IndentManager>()) {
   if (document.Settings.BackgroundsInPrint) {
     HasBgColor = source.HasBgColor;
     BgColor = source.BgColor;
   }
   RowList.reserve(source.RowList.size());
-  for (const auto& row : source.RowList) RowList.push_back(row->CloneFor(document));
+  for (const auto& row : source.RowList) RowList.push_back(row->CloneFor(document, *this));
 }
 
 HtmlTable::~HtmlTable() = default;
@@ -189,36 +176,51 @@ void HtmlTable::ComputeColumnWidths(Canvas& canvas, int32_t available) {
 
 // --- heights -----------------------------------------------------------------------------
 
-void HtmlTable::SizeRows(Canvas& canvas, int32_t y, int32_t tableHeight) {
+void HtmlTable::SizeRows(Canvas& canvas, int32_t y, int32_t tableHeight, int32_t& position) {
   SectionList& doc = *Document;
   // A table nested in a cell is laid out once while its outer table sizes its rows and
   // again when the outer table places its cells; its rows come out the same.
   if (sizedPass_ == doc.LayoutPass && sizedWidths_ == ColumnWidths && sizedTableHeight_ == tableHeight) return;
   CountUp sizing(doc.TableLayoutCount);
+  const auto rowCount = static_cast<int32_t>(RowList.size());
+  const int32_t forRows = std::max(0, tableHeight - rowCount * CellSpacing);
   std::vector<CellHeightInfo> infos;
   std::vector<CellObj*> cells;
+  // Cells are laid out in document order where they will most likely stay: at the top of
+  // their row, the rows above as tall as their own cells make them. Placing the cells
+  // then finds most of them laid out already.
+  int32_t rowTop = y;
   for (size_t r = 0; r < RowList.size(); ++r) {
+    int32_t rowHeight = 0;
     for (const GridSlot& slot : RowList[r]->Slots) {
       if (!slot.IsCell()) continue;
-      CellObj* cell = RowList[r]->Cells[static_cast<size_t>(slot.Cell)].get();
-      infos.push_back(CellHeightInfo{static_cast<int32_t>(r), cell->RowSpan, cell->HeightSpec, cell->HeightSpecPct,
-                                     cell->VertExtra});
-      cells.push_back(cell);
+      CellObj& cell = *RowList[r]->Cells[static_cast<size_t>(slot.Cell)];
+      infos.push_back(CellHeightInfo{static_cast<int32_t>(r), cell.RowSpan, cell.HeightSpec, cell.HeightSpecPct,
+                                     cell.VertExtra});
+      cells.push_back(&cell);
+      const int32_t target = CellHeightTarget(infos.back(), forRows, rowCount);
+      LayOutCell(canvas, cell, rowTop, ColumnSpan(cell), std::max(0, target - cell.VertExtra), position);
+      if (cell.RowSpan == 1) rowHeight = std::max({rowHeight, cell.ContentHeight + cell.VertExtra, cell.HeightSpec});
     }
+    rowTop += rowHeight + CellSpacing;
   }
-  int32_t position = 0;  // the cells get their positions when they are placed
-  RowHeights = ComputeRowHeights(
-      infos, static_cast<int32_t>(RowList.size()), tableHeight, CellSpacing, [&](size_t i, int32_t availHeight) {
-        CellObj& cell = *cells[i];
-        if (!cell.HasContent()) return cell.ContentHeight = 0;
-        const size_t first = static_cast<size_t>(cell.Column);
-        const size_t last = std::min(first + static_cast<size_t>(cell.ColSpan), ColumnWidths.size());
-        const int32_t width = columnLeft_[last] - columnLeft_[first] - cell.HorzExtra - CellSpacing;
-        return cell.LayOutContent(canvas, y, width, availHeight, position);
-      });
+  RowHeights = ComputeRowHeights(infos, rowCount, tableHeight, CellSpacing,
+                                 [&](size_t i, int32_t) { return cells[i]->ContentHeight; });
   sizedPass_ = doc.LayoutPass;
   sizedWidths_ = ColumnWidths;
   sizedTableHeight_ = tableHeight;
+}
+
+int32_t HtmlTable::ColumnSpan(const CellObj& cell) const {
+  const size_t first = static_cast<size_t>(cell.Column);
+  const size_t last = std::min(first + static_cast<size_t>(cell.ColSpan), ColumnWidths.size());
+  return columnLeft_[last] - columnLeft_[first];
+}
+
+void HtmlTable::LayOutCell(Canvas& canvas, CellObj& cell, int32_t rowTop, int32_t boxWidth, int32_t availHeight,
+                           int32_t& position) {
+  const int32_t top = rowTop + CellSpacing + std::max(0, cell.PaddingTopPx) + cell.BorderTopPx + cell.VAlignShift;
+  cell.LayOutContent(canvas, top, boxWidth - CellSpacing - cell.HorzExtra, availHeight, position);
 }
 
 void HtmlTable::SettleRows() {
@@ -267,11 +269,9 @@ void HtmlTable::PlaceCells(Canvas& canvas, int32_t y, bool final, int32_t& posit
     for (const GridSlot& slot : row.Slots) {
       if (!slot.IsCell()) continue;
       CellObj& cell = *row.Cells[static_cast<size_t>(slot.Cell)];
-      const size_t first = static_cast<size_t>(cell.Column);
-      const size_t lastColumn = std::min(first + static_cast<size_t>(cell.ColSpan), ColumnWidths.size());
-      cell.BoxX = columnLeft_[first];
+      cell.BoxX = columnLeft_[static_cast<size_t>(cell.Column)];
       cell.BoxY = rowTop_[r];
-      cell.BoxWidth = columnLeft_[lastColumn] - columnLeft_[first];
+      cell.BoxWidth = ColumnSpan(cell);
       cell.BoxHeight = rowTop_[std::min(r + static_cast<size_t>(cell.RowSpan), n)] - rowTop_[r];
       const int32_t free = cell.BoxHeight - cell.ContentHeight - CellSpacing - cell.VertExtra;
       switch (cell.VAlign) {
@@ -282,10 +282,15 @@ void HtmlTable::PlaceCells(Canvas& canvas, int32_t y, bool final, int32_t& posit
       }
       if (!final) continue;
       if (cell.HasContent()) {
-        const int32_t top = y + cell.BoxY + CellSpacing + std::max(0, cell.PaddingTopPx) + cell.BorderTopPx +
-                            cell.VAlignShift;
-        cell.LayOutContent(canvas, top, cell.BoxWidth - CellSpacing - cell.HorzExtra,
-                           cell.BoxHeight - cell.VertExtra - CellSpacing, position);
+        const int32_t availHeight = cell.BoxHeight - cell.VertExtra - CellSpacing;
+        // A cell laid out in place, with these document positions, while the rows were
+        // sized stays as it is.
+        if (cell.CellContent->FirstPos == position &&
+            cell.LaidOutFor(y + cell.BoxY + CellSpacing, cell.BoxWidth - CellSpacing, availHeight)) {
+          position += cell.CellContent->PosCount;
+        } else {
+          LayOutCell(canvas, cell, y + cell.BoxY, cell.BoxWidth, availHeight, position);
+        }
       }
       cell.PrepareBackground();
     }
@@ -321,11 +326,14 @@ int32_t HtmlTable::LayOut(Canvas& canvas, int32_t, int32_t y, int32_t, int32_t, 
   } else {
     const int32_t edges = BlockWidth > 0 ? BlockWidth : im.RightEdgeAt(y) - im.LeftEdgeAt(y);
     ComputeColumnWidths(canvas, edges - CellSpacing);
-    SizeRows(canvas, y, std::max(0, availHeight));
-    SettleRows();
     // Cells are placed for good only once the outermost table being laid out has sized
     // its rows; tables laid out while rows are being sized only size themselves.
-    PlaceCells(canvas, y, doc.TableLayoutCount == 0, position);
+    const bool final = doc.TableLayoutCount == 0;
+    int32_t sized = position;
+    SizeRows(canvas, y, std::max(0, availHeight), sized);
+    SettleRows();
+    PlaceCells(canvas, y, final, position);
+    if (!final) position = sized;
   }
   FlowHeight = PaintHeight = GridHeight;
   InnerBottom = PaintBottom = y + FlowHeight;
@@ -431,8 +439,8 @@ uint8_t HtmlTable::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
   const CellObj* cell = CellAt(x, y);
   if (!cell) return 0;
   uint8_t flags = cell->CellContent->LinkAt(canvas, x, y, hit);
-  if (!(flags & laLink) && cell->Link.IsLink()) {
-    hit.Target = &cell->Link;
+  if (!(flags & laLink) && cell->Link && cell->Link->IsLink()) {
+    hit.Target = cell->Link.get();
     flags |= laLink;
   }
   if (!(flags & laTitle) && !cell->CellContent->Title.empty()) {

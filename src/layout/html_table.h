@@ -64,6 +64,9 @@ class HtmlTable : public SectionSubsBase {
   void CopySelection() const override;
   void MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) override;
 
+  // The indent manager the cells share: they are laid out and drawn one after another.
+  IndentManager& CellIndents() { return *cellIndents_; }
+
   // --- paging ------------------------------------------------------------------------
 
   // In paged drawing, a table with header or footer rows that starts below the page top
@@ -116,9 +119,14 @@ class HtmlTable : public SectionSubsBase {
   void ApplyColumnSpecs();
   ColumnMeasures MeasureColumns(Canvas& canvas, int32_t available, bool pixelVariant);
   void ComputeColumnWidths(Canvas& canvas, int32_t available);
-  void SizeRows(Canvas& canvas, int32_t y, int32_t tableHeight);
+  void SizeRows(Canvas& canvas, int32_t y, int32_t tableHeight, int32_t& position);
   void SettleRows();
   void PlaceCells(Canvas& canvas, int32_t y, bool final, int32_t& position);
+  // The width of the columns a cell spans.
+  int32_t ColumnSpan(const CellObj& cell) const;
+  // Lays a cell's content out in its box whose row starts at `rowTop`.
+  void LayOutCell(Canvas& canvas, CellObj& cell, int32_t rowTop, int32_t boxWidth, int32_t availHeight,
+                  int32_t& position);
   int32_t FirstBodyRowHeight() const;
   int32_t BorderTop() const;
   int32_t BorderBottom() const;
@@ -136,6 +144,7 @@ class HtmlTable : public SectionSubsBase {
   template <typename F>
   void ForEachCell(F f) const;
 
+  std::unique_ptr<IndentManager> cellIndents_;
   // Row tops from the table's Y (one more entry: the grid's bottom less the last spacing),
   // and the lowest span bottom of the rows up to each: what lets a draw skip to the rows
   // near the page.

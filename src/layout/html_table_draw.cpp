@@ -3,6 +3,7 @@
 // header or footer rows is drawn over several pages.
 #include <algorithm>
 
+#include "layout/count_up.h"
 #include "layout/draw_list.h"
 #include "layout/html_table.h"
 #include "layout/section_list.h"
@@ -10,17 +11,6 @@
 
 namespace folium {
 namespace {
-
-class CountUp {
- public:
-  explicit CountUp(int32_t& counter) : counter_(counter) { ++counter_; }
-  ~CountUp() { --counter_; }
-  CountUp(const CountUp&) = delete;
-  CountUp& operator=(const CountUp&) = delete;
-
- private:
-  int32_t& counter_;
-};
 
 // A tall row crossing the page end is drawn aside up to this many times while its cells'
 // text lines move the cut up.

@@ -177,6 +177,43 @@ TEST_F(TableLayout, ACaptionGoesAboveOrBelowItsTable) {
   }
 }
 
+TEST_F(TableLayout, AFloatingTableLetsTheNextTableStandBesideIt) {
+  HtmlTable& left =
+      AddTable(Body(), {{SymAlign, "left"}, {SymWidth, "100"}, {SymCellspacing, "0"}, {SymCellpadding, "0"}});
+  AddBox(AddCell(AddRow(left)), 10, 10, 50);
+  EndTable();
+  HtmlTable& beside = AddTable(Body(), {{SymCellspacing, "0"}, {SymCellpadding, "0"}});
+  FixedBox& box = AddBox(AddCell(AddRow(beside)), 30, 30, 10);
+  EndTable();
+  LayOut(600);
+  DrawPage(0, 600, 800);
+  ASSERT_NE(left.Owner, nullptr);
+  EXPECT_TRUE(left.Owner->IsFloating());
+  EXPECT_EQ(left.Owner->ZIndex, 1) << "floats stack above the flow";
+  EXPECT_EQ(left.GridWidth, 100);
+  EXPECT_EQ(beside.SectionY, left.SectionY) << "the float takes no room in the flow";
+  EXPECT_EQ(box.DrawnX, 100) << "the next table moves right of the float";
+}
+
+TEST_F(TableLayout, PointsFindTheirCell) {
+  HtmlTable& table = AddTable(Body(), {{SymCellspacing, "0"}, {SymCellpadding, "0"}});
+  CellList& row = AddRow(table);
+  AddBox(AddCell(row, {{SymHref, "first.html"}}), 50, 50, 20);
+  AddBox(AddCell(row, {{SymHref, "second.html"}, {SymTarget, "side"}}), 50, 50, 20);
+  EndTable();
+  LayOut();
+  DrawPage(0, 600, 800);
+  LinkHit hit;
+  ASSERT_EQ(table.LinkAt(screen, 60, table.SectionY + 5, hit) & laLink, laLink);
+  EXPECT_EQ(hit.Target->URL, "second.html");
+  EXPECT_EQ(hit.Target->Target, "side");
+  hit = LinkHit();
+  ASSERT_EQ(table.LinkAt(screen, 10, table.SectionY + 5, hit) & laLink, laLink);
+  EXPECT_EQ(hit.Target->URL, "first.html");
+  hit = LinkHit();
+  EXPECT_EQ(table.LinkAt(screen, 150, table.SectionY + 5, hit), 0) << "right of the last cell";
+}
+
 // --- paged drawing -------------------------------------------------------------------------
 
 struct Page {
@@ -253,6 +290,22 @@ TEST_F(PagedTable, ATallRowIsCutBetweenTheLinesOfAllItsCells) {
   const std::vector<Page> pages = Paginate(height, 100);
   ASSERT_FALSE(pages.empty());
   EXPECT_EQ(pages[0].cut, 60) << "90 would cut a right line, 80 a left one";
+  ExpectEachBoxWholeOnOnePage(pages);
+}
+
+TEST_F(PagedTable, RowsAskingForAPageBreakGetOne) {
+  HtmlTable& table = AddTable(Body(), {{SymCellspacing, "0"}, {SymCellpadding, "0"}});
+  for (int r = 0; r < 10; ++r) {
+    CellList& row = r == 4   ? AddRow(table, rkBody, {}, {{"page-break-before", "always"}})
+                    : r == 6 ? AddRow(table, rkBody, {}, {{"page-break-after", "always"}})
+                             : AddRow(table);
+    boxes.push_back(&AddBox(AddCell(row), 10, 10, 20));
+  }
+  EndTable();
+  const std::vector<Page> pages = Paginate(LayOut(), 800);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[1].top, table.SectionY + 80) << "before the fifth row";
+  EXPECT_EQ(pages[2].top, table.SectionY + 140) << "after the seventh";
   ExpectEachBoxWholeOnOnePage(pages);
 }
 

@@ -29,6 +29,12 @@ void SpreadOver(std::vector<int32_t>& rows, size_t first, size_t span, int32_t n
 
 }  // namespace
 
+int32_t CellHeightTarget(const CellHeightInfo& cell, int32_t forRows, int32_t rowCount) {
+  if (cell.HeightSpec > 0) return cell.HeightSpec;
+  if (cell.HeightSpecPct > 0) return MulDiv(forRows, cell.HeightSpecPct, 100);
+  return rowCount == 1 ? forRows : 0;
+}
+
 std::vector<int32_t> DistributeRowHeights(std::span<const int32_t> minimum, std::span<const int32_t> desired,
                                           const std::vector<bool>& fixed, int32_t available) {
   const size_t n = minimum.size();
@@ -96,15 +102,8 @@ std::vector<int32_t> ComputeRowHeights(std::span<const CellHeightInfo> cells, in
       const size_t index = order[k];
       const CellHeightInfo& c = cells[index];
       if (static_cast<size_t>(c.Row) != row || static_cast<size_t>(std::max(1, c.Span)) != span) break;
-      int32_t target = 0;
-      if (c.HeightSpec > 0) {
-        target = c.HeightSpec;
-      } else if (c.HeightSpecPct > 0) {
-        target = MulDiv(forRows, c.HeightSpecPct, 100);
-        percentTarget = std::max(percentTarget, target);
-      } else if (rowCount == 1) {
-        target = forRows;
-      }
+      const int32_t target = CellHeightTarget(c, forRows, rowCount);
+      if (c.HeightSpec <= 0 && c.HeightSpecPct > 0) percentTarget = std::max(percentTarget, target);
       const int32_t content = layout(index, std::max(0, target - c.VertExtra));
       int32_t cellMin = content + c.VertExtra;
       if (c.HeightSpec > 0) cellMin = std::max(cellMin, std::max(content, c.HeightSpec));

@@ -22,6 +22,10 @@ struct CellHeightInfo {
 // height the content takes.
 using CellContentLayout = std::function<int32_t(size_t index, int32_t availHeight)>;
 
+// The height a cell may fill: its pixel height, its share of what a table of
+// `forRows` pixels leaves its rows, the whole of it for a table of one row, or 0.
+int32_t CellHeightTarget(const CellHeightInfo& cell, int32_t forRows, int32_t rowCount);
+
 // The height of each of `rowCount` rows, spacing included; the grid is their sum plus one
 // more `cellSpacing`. `tableHeight` is the height the table must fill (0 for none). Cells
 // are laid out once each, row by row, narrower spans first.

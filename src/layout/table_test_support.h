@@ -4,6 +4,7 @@
 // that behave like unbreakable text lines in paged drawing.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -140,6 +141,7 @@ class TableFixture : public testing_support::StyleFixture {
     stack.PopElement("tr");
     row->Kind = kind;
     CellList& ref = *row;
+    tableOf_[&ref] = &table;
     table.AddRow(std::move(row));
     return ref;
   }
@@ -148,7 +150,7 @@ class TableFixture : public testing_support::StyleFixture {
                    Decls decls = {}, AlignmentCode valign = acMiddle) {
     const std::vector<TagAttr> a = Attrs(attrs);
     Properties& props = Open("td", "", "", StyleAttr(decls));
-    auto cell = std::make_unique<CellObj>(doc, props, TagAttrs(a), valign);
+    auto cell = std::make_unique<CellObj>(doc, props, TagAttrs(a), valign, *tableOf_.at(&row));
     stack.PopElement("td");
     CellObj& ref = *cell;
     row.AddCell(std::move(cell));
@@ -187,6 +189,7 @@ class TableFixture : public testing_support::StyleFixture {
 
  private:
   BodyBlock* body_ = nullptr;
+  std::map<const CellList*, HtmlTable*> tableOf_;
 };
 
 }  // namespace folium::table_test

@@ -30,7 +30,7 @@ void BM_TablePages(benchmark::State& state) {
   for (auto _ : state) {
     DocumentViewer viewer;
     viewer.Width = 773;
-    viewer.LoadHtmlText(source, "table.html");
+    viewer.LoadHtmlText(source, "");
     const std::optional<MetafileList> result = viewer.PaginateToMetafiles(773, 1094);
     pages = result ? result->size() : 0;
     benchmark::DoNotOptimize(pages);
@@ -38,7 +38,7 @@ void BM_TablePages(benchmark::State& state) {
   state.counters["pages"] = static_cast<double>(pages);
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_TablePages)->Arg(500)->Arg(1000)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_TablePages)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace folium
