@@ -7,17 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 work=${BENCH_DIR:-out/bench}
-mkdir -p "$work"
-
-need=()
-command -v wkhtmltopdf >/dev/null || need+=(wkhtmltopdf)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
-[ -x "$build/src/cli/folium" ] || bash scripts/build.sh
+source scripts/bench-common.sh
+bench_prepare
 
 # table ROWS FILE: a table of ROWS rows under a header row.
 table() {
@@ -31,18 +22,6 @@ table() {
     print "</tbody></table></body></html>"
   }' > "$2"
 }
-
-# Prints "seconds peak-KiB" of one run.
-measure() {
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
-    echo "failed: $*" >&2
-    cat "$work/stderr.txt" >&2
-    return 1
-  }
-  cat "$work/time.txt"
-}
-
-pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
 
 for rows in 5000 50000; do
   doc="$work/table-$rows.html"

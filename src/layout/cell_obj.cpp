@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "layout/box_background.h"
 #include "layout/html_table.h"
 #include "layout/section.h"
+#include "layout/saved_canvas_state.h"
 #include "layout/section_list.h"
 #include "layout/table_block.h"
 #include "layout/tag_attrs.h"
@@ -20,19 +22,6 @@ using P = PropIndex;
 // Content within this distance of the clip is drawn, so that nothing that reaches into
 // the clip from a cell's edge is missed.
 constexpr int32_t kContentSlack = 200;
-
-// Restores the canvas state saved at construction, also when drawing throws.
-class SavedState {
- public:
-  explicit SavedState(Canvas& canvas) : canvas_(canvas), level_(canvas.SaveDC()) {}
-  ~SavedState() { canvas_.RestoreDC(level_); }
-  SavedState(const SavedState&) = delete;
-  SavedState& operator=(const SavedState&) = delete;
-
- private:
-  Canvas& canvas_;
-  int level_;
-};
 
 bool ColorGiven(const PropValue& v) {
   return v.IsInt() && v.Int() != NotSetValue && static_cast<ColorRef>(v.Int()) != NoColor;
@@ -251,54 +240,21 @@ bool CellObj::LaidOutFor(int32_t boxTop, int32_t boxWidth, int32_t availHeight) 
 void CellObj::PrepareBackground() {
   SectionList* doc = CellContent->Document;
   if (BgImageUrl.empty() || !doc || !doc->Settings.ImagesOn) return;
-  if (!BgImage && doc->MakeBackgroundImage) BgImage = doc->MakeBackgroundImage(*doc, BgImageUrl);
-  if (!BgImage) return;
-  try {
-    const std::optional<Size> size = BgImage->Prepare();
-    if (BgImage->IsBroken()) {
-      BgImage.reset();
-      BgNeedsBuild = false;
-      return;
-    }
-    BgNeedsBuild = size.has_value();
-  } catch (...) {
-    BgImage.reset();
-    BgNeedsBuild = false;
-  }
+  PrepareBackgroundPicture(*doc, BgImageUrl, BgImage, BgNeedsBuild);
 }
 
 void CellObj::PaintBackground(Canvas& canvas, const Rect& padding, const Rect& clip) {
-  const SectionList& doc = *CellContent->Document;
-  const DocumentSettings& settings = doc.Settings;
-  if (BgColor != NoColor && !(settings.PagedMode && !settings.BackgroundsInPrint)) {
-    Rect fill = padding;
-    if (!HasBorderStyle()) {
-      // The table's own lines meet the fill.
-      if (BorderLeftPx > 0) --fill.left;
-      if (BorderTopPx > 0) --fill.top;
-      if (BorderRightPx > 0) ++fill.right;
-      if (BorderBottomPx > 0) ++fill.bottom;
-    }
-    fill.top = std::max(fill.top, clip.top - 2);
-    fill.bottom = std::min(fill.bottom, clip.bottom);
-    if (!fill.IsEmpty()) {
-      canvas.SetBrush(Brush{BgColor, BrushStyle::Solid});
-      canvas.FillRect(fill);
-    }
+  const DocumentSettings& settings = CellContent->Document->Settings;
+  Rect fill = padding;
+  if (!HasBorderStyle()) {
+    // The table's own lines meet the fill.
+    if (BorderLeftPx > 0) --fill.left;
+    if (BorderTopPx > 0) --fill.top;
+    if (BorderRightPx > 0) ++fill.right;
+    if (BorderBottomPx > 0) ++fill.bottom;
   }
-  if (!BgImage || !BgNeedsBuild || !settings.ImagesOn) return;
-  try {
-    const std::optional<Size> size = BgImage->Prepare();
-    if (!size) return;
-    const BackgroundTiling tiling = ComputeBackgroundTiling(padding, *size, BgPosition);
-    const Rect visible{padding.left, std::max(padding.top, clip.top), padding.right,
-                       std::min(padding.bottom, clip.bottom)};
-    if (!visible.IsEmpty()) BgImage->DrawTiled(canvas, tiling, visible);
-  } catch (...) {
-    // A picture that fails to draw is dropped; the cell draws on without it.
-    BgImage.reset();
-    BgNeedsBuild = false;
-  }
+  FillBackgroundColor(canvas, settings, BgColor, fill, clip);
+  if (settings.ImagesOn) DrawBackgroundPicture(canvas, BgImage, BgNeedsBuild, BgPosition, padding, clip);
 }
 
 bool CellObj::ContentFits(int32_t spacing) const {
@@ -308,7 +264,7 @@ bool CellObj::ContentFits(int32_t spacing) const {
 
 void CellObj::DrawContent(Canvas& canvas, const Rect& clip, const Rect& box, int32_t x, int32_t y, int32_t spacing) {
   // Clipping costs three records a cell on every page; content that fits needs none.
-  std::optional<SavedState> clipped;
+  std::optional<SavedCanvasState> clipped;
   if (!ContentFits(spacing)) {
     clipped.emplace(canvas);
     canvas.IntersectClipRect(box);

@@ -15,6 +15,7 @@
 #include "layout/cell_list.h"
 #include "layout/html_table.h"
 #include "layout/indent_manager.h"
+#include "layout/layout_test_support.h"
 #include "layout/section_list.h"
 #include "layout/table_block.h"
 #include "layout/tag_attrs.h"
@@ -26,23 +27,24 @@ namespace folium::table_test {
 
 using Decls = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 
-// A leaf of fixed widths and height that must not be cut: it follows the rules a text
-// line follows in paged drawing and notes where it was drawn.
-class FixedBox : public SectionSubsBase {
+// A leaf as tall as a line of text, with a minimum and a maximum width, that notes how
+// often it was measured and laid out, at what width, and where it was drawn on a page
+// (not when a table draws a row aside to settle a page's cut).
+class FixedBox : public layout_test::StubLine {
  public:
   FixedBox(SectionList* doc, int32_t minWidth, int32_t maxWidth, int32_t height)
-      : SectionSubsBase(doc, folium::Display::Block), MinWidth(minWidth), MaxWidth(maxWidth) {
-    FlowHeight = height;
+      : StubLine(doc, height, Rgb(10, 20, 30)), MinWidth(minWidth) {
+    Width = maxWidth;
   }
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override {
-    return std::make_unique<FixedBox>(&document, MinWidth, MaxWidth, FlowHeight);
+    return std::make_unique<FixedBox>(&document, MinWidth, Width, FlowHeight);
   }
 
   void MeasureWidths(Canvas&, int32_t& minWidth, int32_t& maxWidth) override {
     ++Measures;
     minWidth = MinWidth;
-    maxWidth = MaxWidth;
+    maxWidth = Width;
   }
 
   int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
@@ -50,47 +52,22 @@ class FixedBox : public SectionSubsBase {
                  int32_t& position) override {
     ++Layouts;
     LaidWidth = width;
-    const int32_t h = SectionSubsBase::LayOut(canvas, x, y, xRef, yRef, width, availHeight, blockHeight, im,
-                                              maxWidth, position);
-    maxWidth = MaxWidth;
-    position += 1;
-    PosCount = 1;
-    return h;
+    return StubLine::LayOut(canvas, x, y, xRef, yRef, width, availHeight, blockHeight, im, maxWidth, position);
   }
 
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager&, int32_t x, int32_t, int32_t) override {
-    SectionList& doc = *Document;
-    const int32_t scroll = doc.Settings.ScrollY;
-    const int32_t y = SectionY;
-    const int32_t bottom = y + FlowHeight;
-    if (doc.Settings.PagedMode) {
-      if (bottom > doc.PageCutY) {
-        if (FlowHeight < clip.bottom - clip.top && !doc.TableCut) {
-          if (y < doc.PageCutY) doc.PageCutY = y;
-          return YBelow();
-        }
-      } else if (bottom - 1 <= clip.top + scroll) {
-        return YBelow();
-      }
-    }
-    canvas.SetBrush(Brush{Color, BrushStyle::Solid});
-    canvas.FillRect(Rect{x, y - scroll, x + LaidWidth, bottom - scroll});
-    if (canvas.IsRecording()) {  // not when drawn aside to settle a page's cut
-      DrawnAt.push_back(y);
-      DrawnX = x;
-    }
-    doc.FirstOnPage = false;
-    return YBelow();
+  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef, int32_t yRef) override {
+    const size_t drawn = DrawnAt.size();
+    const int32_t below = StubLine::Draw(canvas, clip, im, x, xRef, yRef);
+    if (!canvas.IsRecording()) DrawnAt.resize(drawn);
+    if (DrawnAt.size() > drawn) DrawnX = x;
+    return below;
   }
 
   int32_t MinWidth;
-  int32_t MaxWidth;
-  ColorRef Color = Rgb(10, 20, 30);
   int32_t LaidWidth = 0;
   int Measures = 0;
   int Layouts = 0;
   int32_t DrawnX = 0;
-  std::vector<int32_t> DrawnAt;  // document Y of every draw on a page
 };
 
 inline std::vector<TagAttr> Attrs(std::initializer_list<std::pair<Symbol, std::string_view>> items) {

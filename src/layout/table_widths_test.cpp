@@ -97,39 +97,13 @@ CellWidthInfo Cell(int32_t column, int32_t span, int32_t min, int32_t max, int32
   return CellWidthInfo{column, span, min, max, extra, width, perMille};
 }
 
-TEST(TableWidths, PixelVariantMeasures) {
+// Gathering the columns' measures from their cells, in both variants: with the pixel
+// variant a pixel width fixes its column, with the percentage variant it counts as its
+// share of the available width.
+TEST(TableWidths, ColumnMeasures) {
   struct Case {
     const char* name;
-    std::vector<CellWidthInfo> cells;
-    int32_t columns;
-    Widths min;
-    Widths max;
-  };
-  const Case cases[] = {
-      {"a pixel width wider than the content fixes its column, paddings and spacing added",
-       {Cell(0, 1, 30, 60, 4, 200), Cell(1, 1, 10, 20, 4)}, 2, {204, 14}, {204, 24}},
-      {"content wider than the pixel width wins", {Cell(0, 1, 300, 400, 4, 200)}, 1, {304}, {304}},
-      {"a spanning cell widens its columns in proportion", {Cell(0, 1, 10, 10), Cell(1, 1, 30, 30),
-                                                            Cell(0, 2, 80, 100)},
-       2, {20, 60}, {25, 75}},
-      {"a spanning cell over unmeasured columns puts it all in the first", {Cell(0, 2, 80, 100)}, 2, {80, 0},
-       {100, 0}},
-      {"a spanning cell of pixel width asks for that width only", {Cell(0, 1, 10, 50), Cell(1, 1, 10, 50),
-                                                                    Cell(0, 2, 10, 500, 0, 60)},
-       2, {30, 30}, {50, 50}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ColumnMeasures m;
-    MeasureColumnsPx(c.cells, c.columns, m);
-    EXPECT_EQ(m.Min, c.min);
-    EXPECT_EQ(m.Max, c.max);
-  }
-}
-
-TEST(TableWidths, PercentageVariantMeasures) {
-  struct Case {
-    const char* name;
+    bool pixelVariant;
     std::vector<CellWidthInfo> cells;
     int32_t columns;
     int32_t available;
@@ -138,28 +112,39 @@ TEST(TableWidths, PercentageVariantMeasures) {
     Widths perMille;
   };
   const Case cases[] = {
-      {"a percentage is kept per column, the largest wins", {Cell(0, 1, 5, 9, 0, 300, true),
-                                                              Cell(0, 1, 5, 9, 0, 500, true), Cell(1, 1, 5, 9)},
-       2, 0, {5, 5}, {9, 9}, {500, 0}},
-      {"a pixel width counts as its share of the available width and does not widen", {Cell(0, 1, 5, 9, 0, 100)},
-       1, 400, {5}, {9}, {250}},
-      {"without an available width a pixel width is no percentage", {Cell(0, 1, 5, 9, 0, 100)}, 1, 0, {5}, {9},
+      {"pixel: a pixel width wider than the content fixes its column, paddings and spacing added", true,
+       {Cell(0, 1, 30, 60, 4, 200), Cell(1, 1, 10, 20, 4)}, 2, 0, {204, 14}, {204, 24}, {0, 0}},
+      {"pixel: content wider than the pixel width wins", true, {Cell(0, 1, 300, 400, 4, 200)}, 1, 0, {304}, {304},
        {0}},
-      {"a spanning cell without percentages scales its columns to its need", {Cell(0, 1, 10, 10),
-                                                                              Cell(1, 1, 30, 30),
-                                                                              Cell(0, 2, 80, 80)},
-       2, 0, {20, 60}, {20, 60}, {0, 0}},
-      {"a spanning cell's percentage goes to its columns without one", {Cell(0, 1, 10, 10),
-                                                                        Cell(1, 1, 10, 10),
-                                                                        Cell(0, 2, 10, 10, 0, 600, true)},
-       2, 0, {10, 10}, {10, 10}, {300, 300}},
-      {"a spanning cell across the whole table does not widen it below the available width",
+      {"pixel: a spanning cell widens its columns in proportion", true,
+       {Cell(0, 1, 10, 10), Cell(1, 1, 30, 30), Cell(0, 2, 80, 100)}, 2, 0, {20, 60}, {25, 75}, {0, 0}},
+      {"pixel: a spanning cell over unmeasured columns puts it all in the first", true, {Cell(0, 2, 80, 100)}, 2, 0,
+       {80, 0}, {100, 0}, {0, 0}},
+      {"pixel: a spanning cell of pixel width asks for that width only", true,
+       {Cell(0, 1, 10, 50), Cell(1, 1, 10, 50), Cell(0, 2, 10, 500, 0, 60)}, 2, 0, {30, 30}, {50, 50}, {0, 0}},
+      {"percent: a percentage is kept per column, the largest wins", false,
+       {Cell(0, 1, 5, 9, 0, 300, true), Cell(0, 1, 5, 9, 0, 500, true), Cell(1, 1, 5, 9)}, 2, 0, {5, 5}, {9, 9},
+       {500, 0}},
+      {"percent: a pixel width counts as its share of the available width and does not widen", false,
+       {Cell(0, 1, 5, 9, 0, 100)}, 1, 400, {5}, {9}, {250}},
+      {"percent: without an available width a pixel width is no percentage", false, {Cell(0, 1, 5, 9, 0, 100)}, 1, 0,
+       {5}, {9}, {0}},
+      {"percent: a spanning cell without percentages scales its columns to its need", false,
+       {Cell(0, 1, 10, 10), Cell(1, 1, 30, 30), Cell(0, 2, 80, 80)}, 2, 0, {20, 60}, {20, 60}, {0, 0}},
+      {"percent: a spanning cell's percentage goes to its columns without one", false,
+       {Cell(0, 1, 10, 10), Cell(1, 1, 10, 10), Cell(0, 2, 10, 10, 0, 600, true)}, 2, 0, {10, 10}, {10, 10},
+       {300, 300}},
+      {"percent: a spanning cell across the whole table does not widen it below the available width", false,
        {Cell(0, 1, 10, 10), Cell(1, 1, 10, 10), Cell(0, 2, 90, 90)}, 2, 100, {10, 10}, {10, 10}, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ColumnMeasures m;
-    MeasureColumnsPct(c.cells, c.columns, c.available, m);
+    if (c.pixelVariant) {
+      MeasureColumnsPx(c.cells, c.columns, m);
+    } else {
+      MeasureColumnsPct(c.cells, c.columns, c.available, m);
+    }
     EXPECT_EQ(m.Min, c.min);
     EXPECT_EQ(m.Max, c.max);
     EXPECT_EQ(m.PerMille, c.perMille);
