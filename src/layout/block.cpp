@@ -322,22 +322,6 @@ int32_t Block::ResolveWidth(Canvas& canvas, int32_t available, int32_t, int auto
 
 // --- layout ------------------------------------------------------------------------------
 
-int32_t Block::ClearDistance(const IndentManager& im, int32_t y) const {
-  const int32_t left = std::max(0, im.LeftFloatBottom() - y);
-  const int32_t right = std::max(0, im.RightFloatBottom() - y);
-  switch (ClearCode) {
-    case ClearSide::Left:
-      return left;
-    case ClearSide::Right:
-      return right;
-    case ClearSide::Both:
-      return std::max(left, right);
-    case ClearSide::None:
-      break;
-  }
-  return 0;
-}
-
 void Block::ResolveOffsets(int32_t width, int autoCount) {
   OffsetTop = MargArray[P::Top];
   OffsetLeft = MargArray[P::Left];
@@ -381,7 +365,7 @@ int32_t Block::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_
   if (IsDisplayNone()) return LayOutAsNothing(y, position, maxWidth);
   FirstPos = position;
   SectionY = y;
-  ClearShift = IsAbsolute() ? 0 : ClearDistance(im, y);
+  ClearShift = IsAbsolute() ? 0 : im.ClearDistance(ClearCode, y);
   maxWidth = width;
   int autoCount = 0;
   ResolveMargins(width, availHeight, autoCount);

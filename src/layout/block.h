@@ -147,7 +147,6 @@ class Block : public BlockBase {
   void ReadProperties(Properties& props);
   void ResolveVerticalMargins();
   void CollapseMargins(CellBasic& parent);
-  int32_t ClearDistance(const IndentManager& im, int32_t y) const;
   void ResolveOffsets(int32_t width, int autoCount);
   int32_t ComputedWidth(int32_t available, int32_t minC, int32_t maxC) const;
   void PlaceHorizontally(IndentManager& im, int32_t x, int32_t width, int32_t& top);

@@ -91,15 +91,19 @@ int32_t CellBasic::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t avai
     widest = std::max(widest, w);
   }
   PosCount = position - FirstPos;
-  if (drawOrder_.Size() != Items.size()) {
-    std::vector<SectionBase*> order;
-    order.reserve(Items.size());
-    for (const auto& s : Items) order.push_back(s.get());
-    drawOrder_.Assign(std::move(order));
-  } else {
-    drawOrder_.UpdateExtents();
-  }
+  RefreshDrawOrder();
   return sum;
+}
+
+void CellBasic::RefreshDrawOrder() {
+  if (drawOrder_.Size() == Items.size()) {
+    drawOrder_.UpdateExtents();
+    return;
+  }
+  std::vector<SectionBase*> order;
+  order.reserve(Items.size());
+  for (const auto& s : Items) order.push_back(s.get());
+  drawOrder_.Assign(std::move(order));
 }
 
 void CellBasic::MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) {
@@ -226,6 +230,7 @@ int32_t BlockCell::LayOutContent(Canvas& canvas, int32_t x, int32_t y, int32_t x
   if (OwnerBlock && OwnerBlock->ClipOverflow) widest = width;
   PosCount = position - FirstPos;
   TotalHeight = sum;
+  RefreshDrawOrder();
   return sum;
 }
 

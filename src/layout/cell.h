@@ -95,6 +95,9 @@ class CellBasic : public SectionBaseList {
   int32_t DrawChildren(const DrawOrder& order, Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x,
                        int32_t xRef, int32_t yRef, int32_t emptyY);
 
+  // After a layout: the children in list order with their new extents.
+  void RefreshDrawOrder();
+
   DrawOrder drawOrder_;  // the children in list order, with their extents
 
  private:
@@ -111,6 +114,7 @@ class BlockCell : public CellBasic {
   BlockCell(SectionList* document, std::string_view ownerTag, Block* owner);
 
   // Lays the children out at (x, y + the heights before them) with the block's references.
+  // Draw (of CellBasic) then draws them in list order.
   int32_t LayOutContent(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                         int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& widest,
                         int32_t& position);

@@ -156,4 +156,20 @@ std::pair<int32_t, int32_t> IndentManager::ClearBottoms() const {
 
 int32_t IndentManager::LowestFloatBottom() const { return std::max(left_.MaxBottom(), right_.MaxBottom()); }
 
+int32_t IndentManager::ClearDistance(ClearSide side, int32_t y) const {
+  const int32_t left = std::max(0, LeftFloatBottom() - y);
+  const int32_t right = std::max(0, RightFloatBottom() - y);
+  switch (side) {
+    case ClearSide::Left:
+      return left;
+    case ClearSide::Right:
+      return right;
+    case ClearSide::Both:
+      return std::max(left, right);
+    case ClearSide::None:
+      break;
+  }
+  return 0;
+}
+
 }  // namespace folium

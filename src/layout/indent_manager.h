@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "styles/style_markers.h"
+
 namespace folium {
 
 class FloatingObj;
@@ -69,6 +71,9 @@ class IndentManager {
   // The lowest bottom of the left (right) floats; 0 for a side without floats.
   int32_t LeftFloatBottom() const { return left_.MaxBottom(); }
   int32_t RightFloatBottom() const { return right_.MaxBottom(); }
+  // How far below y a box that clears `side` must start: to the lowest bottom of the
+  // floats on that side (both sides: the lower), 0 when they end above y.
+  int32_t ClearDistance(ClearSide side, int32_t y) const;
   // The lowest bottom of all floats; 0 without floats.
   int32_t LowestFloatBottom() const;
   bool HasFloats() const { return !left_.Empty() || !right_.Empty(); }

@@ -258,21 +258,7 @@ InlineContent Section::Content() const {
   return InlineContent{text_.Text, text_.BreakCodes, FontRuns, Objects, breaks_};
 }
 
-int32_t Section::ClearDistance(const IndentManager& im, int32_t y) const {
-  const int32_t left = std::max(0, im.LeftFloatBottom() - y);
-  const int32_t right = std::max(0, im.RightFloatBottom() - y);
-  switch (ClearCode) {
-    case ClearSide::Left:
-      return left;
-    case ClearSide::Right:
-      return right;
-    case ClearSide::Both:
-      return std::max(left, right);
-    case ClearSide::None:
-      break;
-  }
-  return 0;
-}
+int32_t Section::ClearDistance(const IndentManager& im, int32_t y) const { return im.ClearDistance(ClearCode, y); }
 
 int32_t Section::EmptyHeight(const IndentManager& im, int32_t y) const { return ClearDistance(im, y); }
 
@@ -280,19 +266,15 @@ int32_t Section::EmptyHeight(const IndentManager& im, int32_t y) const { return 
 
 int32_t Section::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t, int32_t, int32_t width, int32_t availHeight,
                         int32_t blockHeight, IndentManager& im, int32_t& maxWidth, int32_t& position) {
+  LineList.clear();
+  WidestLine = LowestObjectBottom = TallestLine = 0;
+  if (IsDisplayNone()) return LayOutAsNothing(y, position, maxWidth);
   SectionY = AnchorYValue = PaintTop = y;
   FirstPos = position;
   PosCount = 0;
   FlowHeight = 0;
-  LineList.clear();
-  WidestLine = LowestObjectBottom = TallestLine = 0;
   LayoutX = x;
   maxWidth = 0;
-  if (IsDisplayNone()) {
-    PaintHeight = 0;
-    InnerBottom = PaintBottom = y;
-    return 0;
-  }
   if (Length() == 0) {
     FlowHeight = EmptyHeight(im, y);
   } else {

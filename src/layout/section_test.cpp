@@ -214,6 +214,46 @@ TEST_F(SectionTest, LinesBesideAFloatStartAtItsEdgeAndReturnBelowIt) {
   }
 }
 
+TEST_F(SectionTest, AWordTooLongForTheRoomBesideAFloatMovesBelowIt) {
+  Body();
+  BodyBlock& body = static_cast<BodyBlock&>(*doc[0]);
+  AddBlock(body, "div", {{"float", "left"}, {"width", "200px"}, {"height", "40px"}});
+  // A word wider than the 100 pixels beside the float but narrower than the whole line.
+  Section& probe = AddText(*body.ContentList, u"m");
+  std::u16string word = u"m";
+  while (TextWidth(probe, word) <= 120) word += u'm';
+  ASSERT_LT(TextWidth(probe, word), 300);
+  Section& s = AddText(*body.ContentList, word);
+  LayOut(300);
+  const LineRec& text = s.LineList.back();
+  EXPECT_EQ(s.SectionY + text.Top, 40);
+  EXPECT_LT(s.SectionY, 40);
+  EXPECT_EQ(text.StartX, 0);
+  EXPECT_EQ(Lines(s), std::vector<std::u16string>{word + u" "});
+}
+
+TEST_F(SectionTest, ProgressIsReportedEveryFiftyParagraphs) {
+  std::vector<int32_t> reports;
+  doc.OnProgress = [&](int32_t percent) { reports.push_back(percent); };
+  doc.ProgressStart = 20;
+  for (int i = 0; i < 120; ++i) AddText(doc, u"paragraph");
+  EXPECT_EQ(doc.TextSectionCount, 120);
+  LayOut(300);
+  EXPECT_THAT(reports, ElementsAre(20 + 50 * 80 / 120, 20 + 100 * 80 / 120));
+  LayOut(300);
+  EXPECT_EQ(reports.size(), 4u);  // once per pass
+}
+
+TEST_F(SectionTest, TheFirstLineGivesTheBaselineAskedFor) {
+  Section& s = AddText(doc, u"marker text", {{"line-height", "30px"}});
+  int32_t baseline = -1;
+  doc.FirstBaselineTarget = &baseline;
+  LayOut(300);
+  const LineRec& line = s.LineList[0];
+  EXPECT_EQ(baseline, line.GapAbove + line.LineTextHeight - line.FontDescent);
+  EXPECT_EQ(doc.FirstBaselineTarget, nullptr);
+}
+
 TEST_F(SectionTest, AnEmptySectionWithClearTakesTheClearDistance) {
   Body();
   BodyBlock& body = static_cast<BodyBlock&>(*doc[0]);

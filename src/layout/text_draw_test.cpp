@@ -202,6 +202,17 @@ TEST_F(TextDrawTest, InlineBordersBoxTheirTextOnEachLine) {
   EXPECT_FALSE(FilledWith(ReadShapes(page), Rgb(255, 0, 0)).empty());
 }
 
+TEST_F(TextDrawTest, PreformattedTextIsClippedToTheContentWidth) {
+  AddPre(doc, u"a preformatted line far wider than the page it is printed on");
+  LayOut(100);
+  const auto texts = Draw(100, 300);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_GT(texts[0].Width(), 100);
+  EXPECT_TRUE(texts[0].options & kEtoClipped);
+  EXPECT_EQ(texts[0].rect.left, 0);
+  EXPECT_EQ(texts[0].rect.right, 100);
+}
+
 // --- paged drawing ----------------------------------------------------------------
 
 class PagedTextTest : public TextDrawTest {};

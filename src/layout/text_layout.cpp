@@ -5,7 +5,6 @@
 #include "layout/block.h"
 #include "layout/indent_manager.h"
 #include "layout/inline_list.h"
-#include "layout/line_breaker.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
 #include "layout/text_codes.h"
@@ -73,28 +72,20 @@ void TextLayout::BreakLines() {
 }
 
 bool TextLayout::LayOutNextLine(bool firstLine) {
-  const int32_t remaining = s_.Length() - start_;
-  if (remaining <= 0) return false;
+  if (s_.Length() - start_ <= 0) return false;
   if (firstLine) {
     const int32_t clear = s_.ClearDistance(im_, y_);
     if (clear > 0) AddSpacer(clear);
   }
   FitResult fit;
-  LineBreakInput in;
-  in.text = content_.Text;
-  in.codes = content_.Codes;
-  in.start = start_;
-  in.remaining = remaining;
-  in.fit = Fit(fit);
-  in.floatDrop = in.fit == 0 ? FloatDropAt(y_) : 0;
-  in.wrapAnywhere = s_.WrapAnywhere;
-  in.wholeRest = s_.IsPreformatted() && !s_.WrapAnywhere;
-  const LineBreak brk = ChooseLineEnd(in);
+  int32_t floatDrop = 0;
+  const LineBreak brk = ChooseEnd(fit, floatDrop);
   if (brk.spacer) {
-    AddSpacer(in.floatDrop);
+    AddSpacer(floatDrop);
     return true;
   }
-  if (brk.overlong && !in.wholeRest) {
+  if (brk.overlong && !WholeLines()) {
+    // A word too long for the room beside a float tries again below it.
     if (FloatNarrows(y_)) {
       AddSpacer(FloatDropAt(y_));
       return true;
@@ -106,9 +97,24 @@ bool TextLayout::LayOutNextLine(bool firstLine) {
   return true;
 }
 
+LineBreak TextLayout::ChooseEnd(FitResult& fit, int32_t& floatDrop) {
+  LineBreakInput in;
+  in.text = content_.Text;
+  in.codes = content_.Codes;
+  in.start = start_;
+  in.remaining = s_.Length() - start_;
+  in.fit = Fit(fit);
+  in.floatDrop = floatDrop = in.fit == 0 ? FloatDropAt(y_) : 0;
+  in.wrapAnywhere = s_.WrapAnywhere;
+  in.wholeRest = WholeLines();
+  return ChooseLineEnd(in);
+}
+
+bool TextLayout::WholeLines() const { return s_.IsPreformatted() && !s_.WrapAnywhere; }
+
 // Preformatted text is not measured to fit: its lines are whole source lines.
 int32_t TextLayout::Fit(FitResult& fit) {
-  if (s_.IsPreformatted() && !s_.WrapAnywhere) return 0;
+  if (WholeLines()) return 0;
   FitRequest r;
   r.start = start_;
   r.count = s_.Length() - start_;
@@ -129,7 +135,10 @@ bool TextLayout::FloatNarrows(int32_t y) const {
   return im_.RightEdgeAt(below) - im_.LeftEdgeAt(below) > here;
 }
 
+// A line with no characters: a gap down to where there is room. Floats the failed try
+// met inside the line are met again by the next try.
 void TextLayout::AddSpacer(int32_t height) {
+  pending_.clear();
   LineRec& line = s_.LineList.emplace_back();
   line.Start = start_;
   line.Top = y_ - s_.SectionY;
@@ -169,32 +178,38 @@ void TextLayout::ObjectHeights(LineRec& line, int32_t& above, int32_t& below) {
     if (chunk.kind == TextChunk::Kind::Text || obj == nullptr) continue;
     const bool control = chunk.kind == TextChunk::Kind::Control;
     if (!control && obj->IsFloating()) continue;
-    int32_t& lth = line.LineTextHeight;
-    if (obj->AlignKind == acMiddle && lth == 0 && chunk.run != nullptr) {
-      lth = chunk.run->FullFontHeight;
+    if (obj->AlignKind == acMiddle && line.LineTextHeight == 0 && chunk.run != nullptr) {
+      line.LineTextHeight = chunk.run->FullFontHeight;
       line.FontDescent = chunk.run->FontDescent;
     }
-    const int32_t h = control ? obj->ImageHeight : obj->TotalHeight();
-    const int32_t t = control ? obj->SpaceTop : 0;
-    const int32_t b = control ? obj->SpaceBottom : 0;
-    switch (obj->AlignKind) {
-      case acTop:
-        below = std::max(below, h + t + b - lth);
-        break;
-      case acMiddle: {
-        const int32_t m = (h - lth) / 2;
-        below = std::max(below, m + b);
-        above = std::max(above, h + t - lth - m);
-        break;
-      }
-      case acBaseline:
-        above = std::max(above, h + t + b + line.FontDescent - lth);
-        break;
-      default:
-        above = std::max(above, control ? h + t + b - lth : h + line.FontDescent - lth);
-        break;
-    }
+    MakeRoomFor(*obj, control, line, above, below);
     if (!control || primary) obj->PlacedY = y_;
+  }
+}
+
+// An image's height includes its spaces; a control's margins add to its own height.
+void TextLayout::MakeRoomFor(const FloatingObj& obj, bool control, const LineRec& line, int32_t& above,
+                             int32_t& below) const {
+  const int32_t lth = line.LineTextHeight;
+  const int32_t h = control ? obj.ImageHeight : obj.TotalHeight();
+  const int32_t t = control ? obj.SpaceTop : 0;
+  const int32_t b = control ? obj.SpaceBottom : 0;
+  switch (obj.AlignKind) {
+    case acTop:
+      below = std::max(below, h + t + b - lth);
+      break;
+    case acMiddle: {
+      const int32_t m = (h - lth) / 2;
+      below = std::max(below, m + b);
+      above = std::max(above, h + t - lth - m);
+      break;
+    }
+    case acBaseline:
+      above = std::max(above, h + t + b + line.FontDescent - lth);
+      break;
+    default:
+      above = std::max(above, control ? h + t + b - lth : h + line.FontDescent - lth);
+      break;
   }
 }
 

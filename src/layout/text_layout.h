@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "layout/inline_content.h"
+#include "layout/line_breaker.h"
 #include "layout/text_fitter.h"
 
 namespace folium {
@@ -36,6 +37,9 @@ class TextLayout {
   void BreakLines();
   // Fits one line from start_; false when there is nothing left.
   bool LayOutNextLine(bool firstLine);
+  LineBreak ChooseEnd(FitResult& fit, int32_t& floatDrop);
+  // Preformatted text keeps each source line whole.
+  bool WholeLines() const;
   int32_t Fit(FitResult& fit);
   int32_t FloatDropAt(int32_t y) const;
   bool FloatNarrows(int32_t y) const;
@@ -43,6 +47,8 @@ class TextLayout {
   void FinishLine(int32_t count, const FitResult& fit);
   void TextHeights(LineRec& line) const;
   void ObjectHeights(LineRec& line, int32_t& above, int32_t& below);
+  void MakeRoomFor(const FloatingObj& obj, bool control, const LineRec& line, int32_t& above,
+                   int32_t& below) const;
   void AlignLine(LineRec& line);
   void PlacePendingFloats(LineRec& line, int32_t lineHeight);
   bool HasText(int32_t start, int32_t count) const;

@@ -160,6 +160,40 @@ std::string WinAnsiFontName(const std::string& family, uint8_t style, const Font
   return name;
 }
 
+// The PostScript name of the face a font is made from, as a PDF font names what it
+// embeds; the fallback when the face gives none.
+std::string FaceName(const Font& font, const std::string& fallback) {
+  if (auto table = font.FontData(FontTag("name"))) {
+    if (auto postScript = PostScriptName(*table)) {
+      std::string name;
+      for (const char ch : *postScript) {
+        const auto b = static_cast<uint8_t>(ch);
+        if (b >= 33 && b <= 126) name.push_back(ch);
+      }
+      if (!name.empty()) return name;
+    }
+  }
+  return fallback;
+}
+
+// A registered font descriptor from the platform's outline metrics.
+PdfDictionary* AddDescriptor(PdfXref& xref, const std::string& fontName, const OutlineTextMetrics& om) {
+  auto* descriptor = xref.Add(std::make_unique<PdfDictionary>(&xref));
+  descriptor->AddName("Type", "FontDescriptor");
+  descriptor->AddName("FontName", fontName);
+  descriptor->AddNumber("Ascent", om.ascent);
+  descriptor->AddNumber("Descent", om.descent);
+  descriptor->AddNumber("CapHeight", 666);
+  // The platform counts the angle in tenths of a degree; PDF wants degrees.
+  descriptor->PutItem("ItalicAngle", std::make_unique<PdfReal>(om.italicAngle / 10.0));
+  descriptor->AddNumber("StemV", 87);
+  descriptor->AddNumber("Flags", 32);
+  descriptor->PutItem("FontBBox", PdfArray::FromIntegers({om.fontBox.left, om.fontBox.bottom, om.fontBox.right,
+                                                          om.fontBox.top},
+                                                         &xref));
+  return descriptor;
+}
+
 void SetNameValue(PdfDictionary* dict, std::string_view key, const std::string& value) {
   if (!dict) return;
   if (auto* name = dynamic_cast<PdfName*>(dict->ValueOf(key))) {
@@ -229,19 +263,7 @@ PdfFontTrueType* PdfFontTrueType::Create(PdfDocument& doc, int32_t familyIndex, 
     font->fixedPitch_ = true;
   }
 
-  auto* descriptor = xref.Add(std::make_unique<PdfDictionary>(&xref));
-  descriptor->AddName("Type", "FontDescriptor");
-  descriptor->AddName("FontName", font->FontName());
-  descriptor->AddNumber("Ascent", om.ascent);
-  descriptor->AddNumber("Descent", om.descent);
-  descriptor->AddNumber("CapHeight", 666);
-  // The platform counts the angle in tenths of a degree; PDF wants degrees.
-  descriptor->PutItem("ItalicAngle", std::make_unique<PdfReal>(om.italicAngle / 10.0));
-  descriptor->AddNumber("StemV", 87);
-  descriptor->AddNumber("Flags", 32);
-  descriptor->PutItem("FontBBox", PdfArray::FromIntegers({om.fontBox.left, om.fontBox.bottom,
-                                                          om.fontBox.right, om.fontBox.top},
-                                                         &xref));
+  auto* descriptor = AddDescriptor(xref, font->FontName(), om);
   dict->PutItem("FontDescriptor", descriptor);
   font->descriptor_ = descriptor;
   font->Ascent = om.ascent;
@@ -371,32 +393,28 @@ void PdfFontTrueType::FinishWinAnsi() {
     dict->DropItem("LastChar");
     dict->DropItem("Widths");
   }
-  if (WantsEmbedding()) Embed(first, last);
-}
-
-void PdfFontTrueType::SetBaseFontNames(const std::string& name) {
-  embeddedName_ = name;
-  SetNameValue(Data(), "BaseFont", name);
-  SetNameValue(descriptor_, "FontName", name);
-  if (companion_) SetNameValue(companion_->Data(), "BaseFont", name);
-}
-
-void PdfFontTrueType::Embed(int firstChar, int lastChar) {
-  std::optional<std::vector<uint8_t>> file = platformFont_->FontData(0);
-  if (!file || file->empty()) return;
-  PdfDocument& doc = Document();
-
-  std::vector<uint8_t> data;
-  std::optional<FontSubset> subset;
-  std::vector<char32_t> codes;
-  if (!doc.EmbedWholeFontFiles) {
-    for (int c = firstChar; c >= 0 && c <= lastChar; ++c) {
+  if (WantsEmbedding()) {
+    std::vector<char32_t> codes;
+    for (int c = first; c >= 0 && c <= last; ++c) {
       if (usedBytes_.test(static_cast<size_t>(c))) codes.push_back(WinAnsiToUnicode(static_cast<uint8_t>(c)));
     }
     codes.insert(codes.end(), usedCodes_.begin(), usedCodes_.end());
+    Embed(std::move(codes), extraGlyphs_);
+  }
+}
+
+bool PdfFontTrueType::Embed(std::vector<char32_t> codes, std::span<const uint32_t> glyphs) {
+  std::optional<std::vector<uint8_t>> file = platformFont_->FontData(0);
+  if (!file || file->empty()) return false;
+  PdfDocument& doc = Document();
+
+  std::optional<FontSubset> subset;
+  // Whole files only where the document asks for them for the fonts it embeds; a
+  // companion embedded for its glyph ids alone is always a subset.
+  if (!doc.EmbedWholeFontFiles || unicode_) {
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    subset = SubsetFont(*file, codes, extraGlyphs_);
+    subset = SubsetFont(*file, codes, glyphs);
   }
   // Without a subset the whole file serves.
   const std::vector<uint8_t>& bytes = subset ? subset->data : *file;
@@ -410,12 +428,12 @@ void PdfFontTrueType::Embed(int firstChar, int lastChar) {
   fontFile_->ContentWriter().AddBytes(bytes.data(), bytes.size());
   fontFile_->StreamDict().AddNumber("Length1", static_cast<int32_t>(bytes.size()));
 
-  if (subset) {
-    // Readers take a name with a six-letter tag for a subset of the named font.
-    SetBaseFontNames(SubsetTag(FontName(), codes, subset->glyphs) + "+" + FontName());
-  } else {
-    SetBaseFontNames(FontName());
-  }
+  // An embedded font goes by the name of the face it holds (the family asked for may be
+  // served by another); readers take a six-letter tag before it for a subset.
+  const std::string face = FaceName(*platformFont_, FontName());
+  embeddedName_ = subset ? SubsetTag(face, codes, subset->glyphs) + "+" + face : face;
+  SetNameValue(Data(), "BaseFont", embeddedName_);
+  SetNameValue(descriptor_, "FontName", embeddedName_);
 
   // Archival files must say which glyphs a subset of a CID font holds.
   if (doc.PdfA1() && subset && companion_) {
@@ -429,6 +447,7 @@ void PdfFontTrueType::Embed(int firstChar, int lastChar) {
     }
     cidSet_->ContentWriter().AddBytes(bits.data(), bits.size());
   }
+  return true;
 }
 
 void PdfFontTrueType::FinishCompanion() {
@@ -438,6 +457,17 @@ void PdfFontTrueType::FinishCompanion() {
   const std::vector<char32_t>& codes = base.usedCodes_;
   const std::vector<uint32_t>& entries = base.usedEntries_;
   const int codePage = doc.CodePage();
+
+  // Glyph ids mean something only together with the font file they come from, so a
+  // companion is embedded even where its WinAnsi half is not: then as a subset of its
+  // own, under a descriptor of its own.
+  const bool shared = base.WantsEmbedding();
+  if (!shared) {
+    if (!descriptor_) descriptor_ = AddDescriptor(xref, FontName(), platformFont_->outlineTextMetrics());
+    if (!Embed(codes, base.extraGlyphs_)) embeddedName_ = FontName();
+  }
+  const std::string& name = shared ? base.embeddedName_ : embeddedName_;
+  SetNameValue(Data(), "BaseFont", name);
 
   if (!descendant_) {
     descendant_ = xref.Add(std::make_unique<PdfDictionary>(&xref));
@@ -449,7 +479,7 @@ void PdfFontTrueType::FinishCompanion() {
   PdfDictionary& d = *descendant_;
   d.AddName("Type", "Font");
   d.AddName("Subtype", "CIDFontType2");
-  d.AddName("BaseFont", base.embeddedName_);
+  d.AddName("BaseFont", name);
   d.PutItem("CIDSystemInfo",
             std::make_unique<PdfRawText>("<<\n/Ordering(Identity)/Registry(Adobe)/Supplement 0\n>>"));
   d.AddNumber("DW", DefaultWidth);
@@ -470,7 +500,7 @@ void PdfFontTrueType::FinishCompanion() {
   } else {
     d.DropItem("W");
   }
-  d.PutItem("FontDescriptor", base.descriptor_);
+  d.PutItem("FontDescriptor", shared ? base.descriptor_ : descriptor_);
   // Archival files must name the glyph mapping of a TrueType CID font; glyph ids are
   // the CIDs here.
   if (doc.PdfA1()) {

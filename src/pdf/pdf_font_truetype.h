@@ -8,7 +8,8 @@
 //
 // Widths come from the platform's metrics (WinAnsi half) and from the font's own tables
 // (companion); both are in thousandths of the em. The font file is embedded, as a subset
-// that keeps the glyph ids, for archival output or when the document asks for it.
+// that keeps the glyph ids, for archival output or when the document asks for it; a
+// companion is always embedded, since its glyph ids mean nothing without the file.
 #include <bitset>
 #include <cstdint>
 #include <memory>
@@ -60,12 +61,15 @@ class PdfFontTrueType : public PdfFontWinAnsi {
   PdfFontTrueType* Base() { return base_; }
   // The Unicode companion; with `create`, made and registered when there is none yet.
   PdfFontTrueType* Companion(bool create = true);
-  PdfDictionary* FontDescriptor() const { return base_->descriptor_; }
+  // The descriptor, file and "BaseFont" of the half: the WinAnsi half's, which a
+  // companion shares when the WinAnsi half is embedded; a companion embedded on its own
+  // has its own.
+  PdfDictionary* FontDescriptor() const { return Owner().descriptor_; }
   // The embedded font file, nullptr when nothing is embedded (yet).
-  PdfStream* FontFile() const { return base_->fontFile_; }
-  // "BaseFont" as written: the font name, prefixed with a subset tag when a subset is
-  // embedded.
-  const std::string& EmbeddedName() const { return base_->embeddedName_; }
+  PdfStream* FontFile() const { return Owner().fontFile_; }
+  // "BaseFont" as written: the font name, or once embedded the face's PostScript name,
+  // prefixed with a subset tag for a subset.
+  const std::string& EmbeddedName() const { return Owner().embeddedName_; }
 
   // --- WinAnsi half: what the text used ---
   void MarkByte(uint8_t code) { base_->usedBytes_.set(code); }
@@ -93,10 +97,13 @@ class PdfFontTrueType : public PdfFontWinAnsi {
   PdfFontTrueType(PdfDocument& doc, std::string fontName);
 
   bool WantsEmbedding() const;
+  const PdfFontTrueType& Owner() const { return descriptor_ ? *this : *base_; }
   void FinishWinAnsi();
   void FinishCompanion();
-  void Embed(int firstChar, int lastChar);
-  void SetBaseFontNames(const std::string& name);
+  // Writes the font file, or a subset holding the code points and glyphs, under this
+  // half's descriptor and names the font after the face. False when the font data
+  // cannot be read.
+  bool Embed(std::vector<char32_t> codes, std::span<const uint32_t> glyphs);
 
   int32_t familyIndex_ = 0;
   uint8_t style_ = 0;
@@ -107,12 +114,14 @@ class PdfFontTrueType : public PdfFontWinAnsi {
   PdfFontTrueType* companion_ = nullptr;
   std::shared_ptr<const Font> platformFont_;
 
-  // WinAnsi half.
-  std::bitset<256> usedBytes_;
+  // WinAnsi half, and a companion embedded on its own.
   PdfDictionary* descriptor_ = nullptr;
   PdfStream* fontFile_ = nullptr;
-  PdfStream* cidSet_ = nullptr;
   std::string embeddedName_;
+
+  // WinAnsi half.
+  std::bitset<256> usedBytes_;
+  PdfStream* cidSet_ = nullptr;
   std::vector<char32_t> usedCodes_;
   std::vector<uint32_t> usedEntries_;
   std::vector<uint32_t> extraGlyphs_;  // ascending; glyphs shown without a character

@@ -1,6 +1,7 @@
 #include "pdf/pdf_font_truetype.h"
 
 #include <gtest/gtest.h>
+#include <hb.h>
 
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,13 @@ std::shared_ptr<const Font> PlatformFont(const char* family, bool bold = false, 
   lf.charSet = kAnsiCharset;
   lf.SetFaceNameUtf8(family);
   return FontSystem::Instance().CreateFont(lf);
+}
+
+// The name an embedded font goes by: the PostScript name of the face that serves it.
+std::string FaceName(const char* family, bool bold = false, bool italic = false) {
+  const auto table = PlatformFont(family, bold, italic)->FontData(FontTag("name"));
+  const auto name = table ? PostScriptName(*table) : std::nullopt;
+  return name.value_or("<no name>");
 }
 
 std::string Hex4(uint32_t v) {
@@ -319,9 +327,13 @@ TEST(TrueTypeFonts, CompanionDescendantAndTextMap) {
   const uint32_t gOmega = arial->GlyphIndex(U'\u03a9');
   auto w = [&](char32_t c) { return std::to_string(std::lround(arial->Advance(c))); };
   TT* companion = p.Font(1);
-  const std::string descriptorRef = std::to_string(p.Font(0)->FontDescriptor()->Number()) + " 0 R";
+  // Embedded on its own, since its WinAnsi half is not: a descriptor of its own.
+  ASSERT_NE(companion->FontDescriptor(), p.Font(0)->FontDescriptor());
+  const std::string name = companion->EmbeddedName();
+  EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z]{6}\\+" + FaceName("Arial")))) << name;
+  const std::string descriptorRef = std::to_string(companion->FontDescriptor()->Number()) + " 0 R";
   EXPECT_EQ(ValueText(*Descendant(*companion)),
-            "<<\n/Type /Font\n/Subtype /CIDFontType2\n/BaseFont /Arial\n/CIDSystemInfo <<\n"
+            "<<\n/Type /Font\n/Subtype /CIDFontType2\n/BaseFont /" + name + "\n/CIDSystemInfo <<\n"
             "/Ordering(Identity)/Registry(Adobe)/Supplement 0\n>>\n/DW " + w(U' ') + "\n/W [" +
                 std::to_string(gOmega) + "[" + w(U'\u03a9') + "]" + std::to_string(gOmegaSmall) + "[" +
                 w(U'\u03c9') + "]]\n/FontDescriptor " + descriptorRef + "\n>>");
@@ -486,10 +498,13 @@ struct EmbedCase {
   bool embed;
   bool whole;
   std::vector<std::string> exclusions;
-  bool embedded;
-  bool subset;
+  bool winAnsiEmbedded;
+  bool winAnsiSubset;
 };
 
+// The WinAnsi half is embedded as the switches say. The companion always is, as a subset
+// (or with the whole file its WinAnsi half shares with it): its glyph ids mean nothing
+// without the font file.
 TEST(TrueTypeFonts, EmbeddingFollowsTheSwitches) {
   const EmbedCase cases[] = {
       {"nothing asked", false, false, false, {}, false, false},
@@ -499,10 +514,18 @@ TEST(TrueTypeFonts, EmbeddingFollowsTheSwitches) {
       {"excluded family", false, true, false, {"ARIAL"}, false, false},
       {"other family excluded", false, true, false, {"Times New Roman"}, true, true},
       {"whole files", false, true, true, {}, true, false},
+      {"whole files without embedding", false, false, true, {}, false, false},
   };
   const auto whole = PlatformFont("Arial")->FontData(0);
   ASSERT_TRUE(whole.has_value());
-  static const std::regex tagged("[A-Z]{6}\\+Arial");
+  const std::string face = FaceName("Arial");
+  const std::regex tagged("[A-Z]{6}\\+" + face);
+  auto nameOf = [](PdfDictionary* d, const char* key) { return dynamic_cast<PdfName*>(d->ValueOf(key))->Value(); };
+  auto length1 = [](PdfStream* file) {
+    const int32_t length = file->StreamDict().PdfNumberOf("Length1")->Value();
+    EXPECT_EQ(static_cast<size_t>(length), file->Data().Size());
+    return static_cast<size_t>(length);
+  };
   for (const EmbedCase& c : cases) {
     SCOPED_TRACE(c.name);
     Page p(c.pdfA1);
@@ -513,29 +536,74 @@ TEST(TrueTypeFonts, EmbeddingFollowsTheSwitches) {
     p.canvas.WriteText(u"Hello \u03a9\u0416");
     Saved saved(p.doc);
     TT* base = p.Font(0);
+    TT* companion = p.Font(1);
+
     PdfStream* file = base->FontFile();
-    ASSERT_EQ(file != nullptr, c.embedded);
-    const std::string name = dynamic_cast<PdfName*>(base->Data()->ValueOf("BaseFont"))->Value();
-    EXPECT_EQ(dynamic_cast<PdfName*>(base->FontDescriptor()->ValueOf("FontName"))->Value(), name);
-    EXPECT_EQ(dynamic_cast<PdfName*>(p.Font(1)->Data()->ValueOf("BaseFont"))->Value(), name);
-    EXPECT_EQ(dynamic_cast<PdfName*>(Descendant(*p.Font(1))->ValueOf("BaseFont"))->Value(), name);
-    EXPECT_EQ(std::regex_match(name, tagged), c.subset) << name;
+    ASSERT_EQ(file != nullptr, c.winAnsiEmbedded);
+    const std::string name = nameOf(base->Data(), "BaseFont");
+    EXPECT_EQ(nameOf(base->FontDescriptor(), "FontName"), name);
     EXPECT_EQ(base->FontDescriptor()->ValueOf("CIDSet") != nullptr, c.pdfA1);
-    if (!c.embedded) {
+    if (!c.winAnsiEmbedded) {
       EXPECT_EQ(name, "Arial");
       EXPECT_EQ(base->FontDescriptor()->ValueOf("FontFile2"), nullptr);
-      continue;
-    }
-    EXPECT_EQ(base->FontDescriptor()->ValueOf("FontFile2"), file);
-    const int32_t length1 = file->StreamDict().PdfNumberOf("Length1")->Value();
-    EXPECT_EQ(static_cast<size_t>(length1), file->Data().Size());
-    if (c.subset) {
-      EXPECT_LT(static_cast<size_t>(length1), whole->size() / 4);
     } else {
-      EXPECT_EQ(static_cast<size_t>(length1), whole->size());
-      EXPECT_EQ(name, "Arial");
+      EXPECT_EQ(base->FontDescriptor()->ValueOf("FontFile2"), file);
+      EXPECT_EQ(std::regex_match(name, tagged), c.winAnsiSubset) << name;
+      if (c.winAnsiSubset) {
+        EXPECT_LT(length1(file), whole->size() / 4);
+      } else {
+        EXPECT_EQ(length1(file), whole->size());
+        EXPECT_EQ(name, face);
+      }
+    }
+
+    // The companion: embedded in every case, with the WinAnsi half or on its own.
+    const std::string companionName = nameOf(companion->Data(), "BaseFont");
+    EXPECT_EQ(nameOf(Descendant(*companion), "BaseFont"), companionName);
+    EXPECT_EQ(Descendant(*companion)->ValueOf("FontDescriptor"), companion->FontDescriptor());
+    EXPECT_EQ(nameOf(companion->FontDescriptor(), "FontName"), companionName);
+    ASSERT_NE(companion->FontFile(), nullptr);
+    EXPECT_EQ(companion->FontDescriptor()->ValueOf("FontFile2"), companion->FontFile());
+    if (c.winAnsiEmbedded) {
+      EXPECT_EQ(companion->FontDescriptor(), base->FontDescriptor());
+      EXPECT_EQ(companionName, name);
+    } else {
+      EXPECT_NE(companion->FontDescriptor(), base->FontDescriptor());
+      EXPECT_TRUE(std::regex_match(companionName, tagged)) << companionName;
+      EXPECT_LT(length1(companion->FontFile()), whole->size() / 4);
     }
   }
+}
+
+// The companion's own subset holds the glyphs the page names, at their ids, and not the
+// WinAnsi text, which readers draw with a font of their own.
+TEST(TrueTypeFonts, CompanionSubsetHoldsItsGlyphs) {
+  Page p;
+  p.canvas.SetFontByName("Times New Roman", TT::kBold, -1, 12);
+  p.canvas.WriteText(u"Zebra \u03a9\u0416 \u03bb");
+  Saved saved(p.doc);
+  PdfStream* file = p.Font(1)->FontFile();
+  ASSERT_NE(file, nullptr);
+  const std::string bytes = file->Data().ReadAll();
+  hb_blob_t* blob = hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()), HB_MEMORY_MODE_READONLY,
+                                   nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  const auto platform = PlatformFont("Times New Roman", true);
+  auto glyphOf = [&](char32_t c) {
+    hb_codepoint_t g = 0;
+    return hb_font_get_nominal_glyph(font, c, &g) ? g : 0u;
+  };
+  for (const char32_t c : {U'\u03a9', U'\u0416', U'\u03bb', U' '}) {
+    EXPECT_EQ(glyphOf(c), platform->GlyphIndex(c)) << std::hex << static_cast<uint32_t>(c);
+  }
+  hb_glyph_extents_t ink{};
+  EXPECT_TRUE(hb_font_get_glyph_extents(font, platform->GlyphIndex(U'\u0416'), &ink) && ink.width > 0);
+  EXPECT_EQ(glyphOf(U'Z'), 0u);
+  EXPECT_EQ(p.Font(0)->FontFile(), nullptr);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
 }
 
 TEST(TrueTypeFonts, SavingTwiceWritesTheSameObjects) {

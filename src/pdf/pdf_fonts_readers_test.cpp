@@ -2,7 +2,10 @@
 // they extract, the fonts they list, what they draw, and the archival file's parts. Each
 // test is skipped when its reader is not installed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -15,7 +18,9 @@
 #include "pdf/pdf_font_truetype.h"
 #include "pdf/pdf_test_support.h"
 #include "pdf/pdf_test_tools.h"
+#include "pdf/pdf_ttf.h"
 #include "platform/codepage.h"
+#include "platform/font.h"
 
 namespace folium {
 namespace {
@@ -43,7 +48,9 @@ const Line kLines[] = {
 enum class Variant { Plain, Archival, Embedded };
 
 std::string MakeFile(Variant v) {
-  static const fs::path dir = test::TestTmp() / "fonts-readers";
+  // One folder per test process: tests run in parallel, and one that reads a file twice
+  // must not see another test's fresh copy (with other dates) the second time.
+  static const fs::path dir = test::TestTmp() / ("fonts-readers-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const char* names[] = {"plain.pdf", "archival.pdf", "embedded.pdf"};
   const std::string file = (dir / names[static_cast<int>(v)]).string();
@@ -73,6 +80,7 @@ std::string MakeFile(Variant v) {
 
 class FontReaders : public ::testing::Test {
  protected:
+  static void TearDownTestSuite() { fs::remove_all(fs::path(plain_).parent_path()); }
   static void SetUpTestSuite() {
     plain_ = MakeFile(Variant::Plain);
     archival_ = MakeFile(Variant::Archival);
@@ -133,7 +141,24 @@ std::vector<ListedFont> ListFonts(const std::string& report) {
   return out;
 }
 
+// The PostScript name of the face that serves a family, which an embedded font goes by.
+std::string FaceName(const char* family, uint8_t style) {
+  LogFont lf;
+  lf.height = -1000;
+  lf.weight = (style & PdfFontTrueType::kBold) ? kFwBold : kFwNormal;
+  lf.italic = (style & PdfFontTrueType::kItalic) ? 1 : 0;
+  lf.SetFaceNameUtf8(family);
+  const auto table = FontSystem::Instance().CreateFont(lf)->FontData(FontTag("name"));
+  return table ? PostScriptName(*table).value_or("<no name>") : "<no name table>";
+}
+
+// Without embedding only the WinAnsi halves stay out of the file; every Unicode companion
+// is embedded, as its glyph ids need the font file.
 TEST_F(FontReaders, PopplerListsTheFonts) {
+  constexpr uint8_t kBold = PdfFontTrueType::kBold, kItalic = PdfFontTrueType::kItalic;
+  const std::vector<std::string> fontNames = {"Arial", "Arial,Bold", "TimesNewRoman,BoldItalic", "CourierNew"};
+  const std::vector<std::string> faces = {FaceName("Arial", 0), FaceName("Arial", kBold),
+                                          FaceName("Times New Roman", kBold | kItalic), FaceName("Courier New", 0)};
   struct Case {
     std::string file;
     bool embedded;
@@ -154,17 +179,32 @@ TEST_F(FontReaders, PopplerListsTheFonts) {
       if (companion) {
         EXPECT_EQ(f.uni, "yes") << r.output;
       }
-      EXPECT_EQ(f.emb, c.embedded ? "yes" : "no") << r.output;
-      EXPECT_EQ(f.sub, c.embedded ? "yes" : "no") << r.output;
-      const std::string plainName = c.embedded ? f.name.substr(std::min<size_t>(7, f.name.size())) : f.name;
-      if (c.embedded) {
+      const bool embedded = c.embedded || companion;
+      EXPECT_EQ(f.emb, embedded ? "yes" : "no") << r.output;
+      EXPECT_EQ(f.sub, embedded ? "yes" : "no") << r.output;
+      if (embedded) {
+        ASSERT_GT(f.name.size(), 7u) << f.name;
         EXPECT_EQ(f.name[6], '+') << f.name;
+        EXPECT_NE(std::find(faces.begin(), faces.end(), f.name.substr(7)), faces.end()) << f.name;
+      } else {
+        EXPECT_NE(std::find(fontNames.begin(), fontNames.end(), f.name), fontNames.end()) << f.name;
       }
-      EXPECT_TRUE(plainName == "Arial" || plainName == "Arial,Bold" || plainName == "TimesNewRoman,BoldItalic" ||
-                  plainName == "CourierNew")
-          << f.name;
     }
     EXPECT_EQ(companions, 3);
+  }
+}
+
+// Poppler draws every file without a word about its fonts (a companion it could not
+// read the glyphs of would draw wrong glyphs or none, and says so).
+TEST_F(FontReaders, PopplerDrawsWithoutFontComplaints) {
+  for (const std::string& file : {plain_, archival_, embedded_}) {
+    SCOPED_TRACE(file);
+    FOLIUM_RUN_OR_SKIP(r, "pdftoppm", "-r", "36", "-f", "1", "-l", "1", file, file + "-poppler");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::string lower = r.output;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(lower.find("font"), std::string::npos) << r.output;
+    EXPECT_EQ(lower.find("error"), std::string::npos) << r.output;
   }
 }
 

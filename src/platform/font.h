@@ -81,14 +81,16 @@ class FontSystem {
   static FontSystem& Instance();
 
   // Installed TrueType (glyf) families, without vertical "@" faces, plus the names that
-  // fontconfig maps to a metric-compatible installed face ("Arial", "Times New Roman",
-  // "Courier New", "Helvetica", "Times", "Courier"); sorted, case-insensitively unique.
+  // fontconfig serves from a metric-compatible TrueType face ("Arial", "Times New Roman",
+  // "Courier New", "Helvetica", "Times", "Courier", and families installed only with CFF
+  // outlines that have such a face); sorted, case-insensitively unique.
   const std::vector<std::string>& InstalledFamilies() const;
   // Case-insensitive (Latin-1 letters) membership in InstalledFamilies().
   bool IsInstalled(std::string_view family) const;
 
-  // Never null: a face name that resolves to nothing installed falls back to the default
-  // sans-serif face, as the platform's font mapper does.
+  // Never null. A family is served by its TrueType face or a metric-compatible one; a
+  // family installed only in other formats by a TrueType face of its kind; any other
+  // name by the default sans-serif face, as the platform's font mapper does.
   std::shared_ptr<const Font> CreateFont(const LogFont& logFont);
 
  private:

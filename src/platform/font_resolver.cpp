@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -12,7 +13,7 @@ namespace {
 
 // Family names documents commonly ask for that fontconfig may serve from a different,
 // metric-compatible family. Whether one is offered is decided by fontconfig's own
-// matching (AddMetricAliases), never by this list.
+// matching (AddServedNames), never by this list.
 constexpr const char* kAliasCandidates[] = {
     "Arial",          "Arial Narrow",    "Times New Roman", "Courier New",  "Helvetica",
     "Helvetica Narrow", "Times",         "Courier",         "Calibri",      "Cambria",
@@ -40,12 +41,58 @@ std::vector<std::string> FamiliesOf(const FcPattern* pattern) {
   return out;
 }
 
+struct FontSetDeleter {
+  void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+// glyf outlines of a static face. CFF-flavoured OpenType faces are left out, and so are
+// variable fonts, whose instances would be embedded as their default instance.
 bool IsTrueTypeOutline(const FcPattern* pattern) {
   FcChar8* format = nullptr;
   if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
   if (StringOf(format) != "TrueType") return false;
   FcBool outline = FcFalse;
-  return FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) == FcResultMatch && outline;
+  if (FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return false;
+  FcBool variable = FcFalse;
+  if (FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable) == FcResultMatch && variable) return false;
+  int index = 0;
+  FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+  return (index >> 16) == 0;
+}
+
+bool IsFixedPitch(const FcPattern* pattern) {
+  int spacing = FC_PROPORTIONAL;
+  FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
+  return spacing >= FC_MONO;
+}
+
+// Whether a generic family name asks for fixed pitch; nullopt for other names.
+std::optional<bool> GenericPitch(const std::string& family) {
+  const std::string folded = FoldFamilyName(family);
+  if (folded == "monospace") return true;
+  if (folded == "serif" || folded == "sans-serif") return false;
+  return std::nullopt;
+}
+
+bool IsUsableFamily(const std::string& family) {
+  return !family.empty() && family[0] != '@';  // '@': vertical-writing variants
+}
+
+// The face as a match for `asked`: its family name equal to the one asked when it has
+// one, else its first.
+FontResolver::Match MatchOf(const FcPattern* font, const std::string& asked) {
+  FontResolver::Match out;
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) out.path = StringOf(file);
+  FcPatternGetInteger(font, FC_INDEX, 0, &out.index);
+  const auto names = FamiliesOf(font);
+  const std::string folded = FoldFamilyName(asked);
+  for (const std::string& n : names) {
+    if (FoldFamilyName(n) == folded) out.family = n;
+  }
+  if (out.family.empty() && !names.empty()) out.family = names.front();
+  return out;
 }
 
 }  // namespace
@@ -74,25 +121,34 @@ std::string FoldFamilyName(std::string_view name) {
   return out;
 }
 
-FontResolver::FontResolver() {
-  config_ = FcInitLoadConfigAndFonts();
+FontResolver::FontResolver(const std::string& configFile) {
+  if (configFile.empty()) {
+    config_ = FcInitLoadConfigAndFonts();
+  } else {
+    config_ = FcConfigCreate();
+    if (config_ != nullptr &&
+        (!FcConfigParseAndLoad(config_, reinterpret_cast<const FcChar8*>(configFile.c_str()), FcTrue) ||
+         !FcConfigBuildFonts(config_))) {
+      FcConfigDestroy(config_);
+      config_ = nullptr;
+    }
+  }
   if (config_ == nullptr) throw std::runtime_error("fontconfig could not be initialised");
-  ListTrueTypeFamilies();
-  AddMetricAliases();
+  FindGenericHeads();
+  std::vector<std::string> otherFormats = ListTrueTypeFamilies();
+  // Names documents ask for, and families installed only in other formats, are offered
+  // when fontconfig serves them from a metric-compatible TrueType face.
+  otherFormats.insert(otherFormats.begin(), std::begin(kAliasCandidates), std::end(kAliasCandidates));
+  AddServedNames(otherFormats);
   std::sort(families_.begin(), families_.end(), [](const std::string& a, const std::string& b) {
     const std::string fa = FoldFamilyName(a), fb = FoldFamilyName(b);
     return fa != fb ? fa < fb : a < b;
   });
-  families_.erase(std::unique(families_.begin(), families_.end(),
-                              [](const std::string& a, const std::string& b) {
-                                return FoldFamilyName(a) == FoldFamilyName(b);
-                              }),
-                  families_.end());
 
   if (IsInstalled("Arial")) {
     defaultFamily_ = "Arial";
-  } else if (auto m = Resolve("sans-serif", false, false)) {
-    defaultFamily_ = m->family;
+  } else if (auto sans = WalkCandidates("sans-serif", false, false).serving) {
+    defaultFamily_ = sans->family;
   }
   if (defaultFamily_.empty() && !families_.empty()) defaultFamily_ = families_.front();
 }
@@ -105,102 +161,120 @@ bool FontResolver::IsInstalled(std::string_view family) const {
   return folded_.count(FoldFamilyName(family)) != 0;
 }
 
-void FontResolver::ListTrueTypeFamilies() {
+// Fills the list with the TrueType families and returns the families of the faces in
+// other formats.
+std::vector<std::string> FontResolver::ListTrueTypeFamilies() {
   PatternPtr pattern(FcPatternCreate());
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, nullptr);
-  FcFontSet* set = FcFontList(config_, pattern.get(), objects);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, FC_OUTLINE, FC_VARIABLE,
+                                          FC_INDEX, nullptr);
+  FontSetPtr set(FcFontList(config_, pattern.get(), objects));
   FcObjectSetDestroy(objects);
-  if (set == nullptr) return;
+  std::vector<std::string> others;
+  std::unordered_set<std::string> othersFolded;
+  if (!set) return others;
   for (int i = 0; i < set->nfont; ++i) {
-    // CFF-flavoured OpenType faces are left out: only glyf outlines serve as TrueType.
-    if (!IsTrueTypeOutline(set->fonts[i])) continue;
+    const bool trueType = IsTrueTypeOutline(set->fonts[i]);
     for (std::string& family : FamiliesOf(set->fonts[i])) {
-      if (family.empty() || family[0] == '@') continue;  // vertical-writing variants
-      if (folded_.insert(FoldFamilyName(family)).second) families_.push_back(std::move(family));
-    }
-  }
-  FcFontSetDestroy(set);
-}
-
-std::vector<std::string> FontResolver::SubstitutedFamilies(const std::string& family) const {
-  PatternPtr pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  return FamiliesOf(pattern.get());
-}
-
-void FontResolver::AddMetricAliases() {
-  // fontconfig appends a generic fallback list (what an unknown name gets) after the
-  // families its alias rules give a name. A candidate is an alias when its match lands
-  // on an installed family named ahead of that generic tail.
-  std::unordered_set<std::string> genericHeads;
-  for (const char* generic : kGenericFamilies) {
-    const auto list = SubstitutedFamilies(generic);
-    if (!list.empty()) genericHeads.insert(FoldFamilyName(list.front()));
-  }
-  {
-    const auto list = SubstitutedFamilies("folium-no-such-family-0x2f");
-    if (list.size() > 1) genericHeads.insert(FoldFamilyName(list[1]));
-  }
-  std::vector<std::string> aliases;
-  for (const char* candidate : kAliasCandidates) {
-    if (IsInstalled(candidate)) continue;
-    const auto list = SubstitutedFamilies(candidate);
-    size_t cutoff = list.size();
-    for (size_t i = 1; i < list.size(); ++i) {
-      if (genericHeads.count(FoldFamilyName(list[i]))) {
-        cutoff = i;
-        break;
+      if (!IsUsableFamily(family)) continue;
+      if (!trueType) {
+        if (othersFolded.insert(FoldFamilyName(family)).second) others.push_back(std::move(family));
+      } else if (folded_.insert(FoldFamilyName(family)).second) {
+        families_.push_back(std::move(family));
       }
     }
-    PatternPtr pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(candidate));
-    FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    PatternPtr match(FcFontMatch(config_, pattern.get(), &result));
-    if (!match || !IsTrueTypeOutline(match.get())) continue;
-    bool served = false;
-    for (const std::string& family : FamiliesOf(match.get())) {
-      const std::string folded = FoldFamilyName(family);
-      if (!folded_.count(folded)) continue;
-      for (size_t i = 1; i < cutoff && !served; ++i) served = FoldFamilyName(list[i]) == folded;
-      if (served) break;
+  }
+  return others;
+}
+
+FcPattern* FontResolver::SubstitutedPattern(const std::string& family,
+                                                     std::optional<bool> bold,
+                                                     std::optional<bool> italic) const {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, *bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  if (italic) FcPatternAddInteger(pattern, FC_SLANT, *italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config_, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  return pattern;
+}
+
+void FontResolver::FindGenericHeads() {
+  // fontconfig appends a generic fallback list (what an unknown name gets) after the
+  // families its alias rules give a name; these are the lists' first families.
+  for (const char* generic : kGenericFamilies) {
+    PatternPtr pattern(SubstitutedPattern(generic, std::nullopt, std::nullopt));
+    const auto list = FamiliesOf(pattern.get());
+    if (!list.empty()) genericHeads_.insert(FoldFamilyName(list.front()));
+  }
+  PatternPtr unknown(SubstitutedPattern("folium-no-such-family-0x2f", std::nullopt, std::nullopt));
+  const auto list = FamiliesOf(unknown.get());
+  if (list.size() > 1) genericHeads_.insert(FoldFamilyName(list[1]));
+}
+
+size_t FontResolver::GenericTailStart(const std::vector<std::string>& families) const {
+  for (size_t i = 1; i < families.size(); ++i) {
+    if (genericHeads_.count(FoldFamilyName(families[i]))) return i;
+  }
+  return families.size();
+}
+
+void FontResolver::AddServedNames(const std::vector<std::string>& names) {
+  std::vector<std::string> served;
+  for (const std::string& name : names) {
+    if (IsInstalled(name)) continue;
+    if (WalkCandidates(name, false, false).serving) served.push_back(name);
+  }
+  for (std::string& name : served) {
+    if (folded_.insert(FoldFamilyName(name)).second) families_.push_back(std::move(name));
+  }
+}
+
+FontResolver::Candidates FontResolver::WalkCandidates(const std::string& family, bool bold,
+                                                      bool italic) const {
+  Candidates out;
+  PatternPtr pattern(SubstitutedPattern(family, bold, italic));
+  const auto names = FamiliesOf(pattern.get());
+  std::unordered_set<std::string> own;  // the family and its aliases, folded
+  for (size_t i = 0, end = GenericTailStart(names); i < end; ++i) own.insert(FoldFamilyName(names[i]));
+
+  FcResult result = FcResultNoMatch;
+  FontSetPtr sorted(FcFontSort(config_, pattern.get(), FcFalse, nullptr, &result));
+  if (!sorted) return out;
+  // A generic name, or the family's own faces in other formats, tell whether it is
+  // fixed-pitch; the kind otherwise follows fontconfig's order, which places the
+  // family's generic fallback before the others.
+  std::optional<bool> fixedPitch = GenericPitch(family);
+  std::optional<Match> firstFixed, firstProportional;
+  for (int i = 0; i < sorted->nfont; ++i) {
+    const FcPattern* font = sorted->fonts[i];
+    bool serves = false;
+    for (const std::string& name : FamiliesOf(font)) serves = serves || own.count(FoldFamilyName(name));
+    const bool trueType = IsTrueTypeOutline(font);
+    if (serves && trueType) {
+      out.serving = MatchOf(font, family);
+      return out;
     }
-    if (served) aliases.emplace_back(candidate);
+    if (serves && !fixedPitch) fixedPitch = IsFixedPitch(font);
+    if (!trueType) continue;
+    std::optional<Match>& first = IsFixedPitch(font) ? firstFixed : firstProportional;
+    if (!first) first = MatchOf(font, family);
   }
-  for (std::string& alias : aliases) {
-    if (folded_.insert(FoldFamilyName(alias)).second) families_.push_back(std::move(alias));
-  }
+  if (fixedPitch) out.sameKind = *fixedPitch ? firstFixed : firstProportional;
+  return out;
 }
 
 std::optional<FontResolver::Match> FontResolver::Resolve(std::string_view family, bool bold,
                                                          bool italic) const {
-  const std::string name = IsInstalled(family) || defaultFamily_.empty()
-                               ? std::string(family)
-                               : defaultFamily_;
-  PatternPtr pattern(FcPatternCreate());
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  PatternPtr match(FcFontMatch(config_, pattern.get(), &result));
-  if (!match) return std::nullopt;
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
-  Match out;
-  out.path = StringOf(file);
-  FcPatternGetInteger(match.get(), FC_INDEX, 0, &out.index);
-  const auto names = FamiliesOf(match.get());
-  const std::string folded = FoldFamilyName(name);
-  for (const std::string& n : names) {
-    if (FoldFamilyName(n) == folded) out.family = n;
+  if (!family.empty()) {
+    Candidates found = WalkCandidates(std::string(family), bold, italic);
+    if (found.serving) return found.serving;
+    if (found.sameKind) return found.sameKind;
   }
-  if (out.family.empty() && !names.empty()) out.family = names.front();
-  return out;
+  if (defaultFamily_.empty() || FoldFamilyName(family) == FoldFamilyName(defaultFamily_)) {
+    return std::nullopt;
+  }
+  Candidates fallback = WalkCandidates(defaultFamily_, bold, italic);
+  return fallback.serving ? fallback.serving : fallback.sameKind;
 }
 
 }  // namespace folium

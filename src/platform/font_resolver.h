@@ -1,7 +1,9 @@
 #pragma once
 // Family names and face files through fontconfig: the list of installed TrueType families
 // (with the names fontconfig serves from a metric-compatible face) and the face file for a
-// family, weight and slant. Not thread-safe: the font system serialises its calls.
+// family, weight and slant. Only static TrueType-outline faces are ever chosen: their
+// glyph ids, tables and widths are what the PDF side writes and embeds. Not thread-safe:
+// the font system serialises its calls.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include <vector>
 
 struct _FcConfig;
+struct _FcPattern;
 
 namespace folium {
 
@@ -24,8 +27,9 @@ class FontResolver {
     std::string family;  // the installed family that serves the request
   };
 
-  // Throws std::runtime_error when fontconfig cannot be initialised.
-  FontResolver();
+  // The system's fontconfig configuration, or the one in `configFile`. Throws
+  // std::runtime_error when fontconfig cannot be initialised.
+  explicit FontResolver(const std::string& configFile = {});
   ~FontResolver();
   FontResolver(const FontResolver&) = delete;
   FontResolver& operator=(const FontResolver&) = delete;
@@ -36,18 +40,34 @@ class FontResolver {
   // sans-serif face.
   const std::string& defaultFamily() const { return defaultFamily_; }
 
-  // The face for a family that IsInstalled() knows; any other name is served by the
-  // default family. nullopt only when fontconfig knows no font at all.
+  // The face for a family: the first TrueType face, in fontconfig's order, of the family
+  // or of a metric-compatible alias; for a family installed only in other formats (CFF
+  // outlines), the first TrueType face fontconfig offers in its place, which keeps the
+  // kind (serif, sans-serif, monospace; a fixed-pitch family gets a fixed-pitch face and
+  // a proportional one a proportional face); any other name is served by the default family.
+  // nullopt only when fontconfig knows no TrueType face at all.
   std::optional<Match> Resolve(std::string_view family, bool bold, bool italic) const;
 
  private:
-  void ListTrueTypeFamilies();
-  void AddMetricAliases();
-  std::vector<std::string> SubstitutedFamilies(const std::string& family) const;
+  struct Candidates {
+    std::optional<Match> serving;   // a face of the family or of an alias
+    std::optional<Match> sameKind;  // set when the family exists only in other formats
+  };
+
+  std::vector<std::string> ListTrueTypeFamilies();
+  void FindGenericHeads();
+  void AddServedNames(const std::vector<std::string>& names);
+  _FcPattern* SubstitutedPattern(const std::string& family, std::optional<bool> bold,
+                                 std::optional<bool> italic) const;
+  size_t GenericTailStart(const std::vector<std::string>& families) const;
+  Candidates WalkCandidates(const std::string& family, bool bold, bool italic) const;
 
   _FcConfig* config_ = nullptr;
   std::vector<std::string> families_;
   std::unordered_set<std::string> folded_;
+  // First families of fontconfig's generic fallback lists (folded), which mark where the
+  // families a name's own alias rules give end.
+  std::unordered_set<std::string> genericHeads_;
   std::string defaultFamily_;
 };
 

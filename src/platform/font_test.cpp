@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/font_resolver.h"
 #include "platform/text_measure.h"
 
 namespace folium {
@@ -61,9 +63,9 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 
 class FtFile {
  public:
-  explicit FtFile(const std::string& path) {
+  explicit FtFile(const std::string& path, int index = 0) {
     FT_Init_FreeType(&lib_);
-    if (FT_New_Face(lib_, path.c_str(), 0, &face_) != 0) face_ = nullptr;
+    if (FT_New_Face(lib_, path.c_str(), index, &face_) != 0) face_ = nullptr;
   }
   ~FtFile() {
     if (face_ != nullptr) FT_Done_Face(face_);
@@ -197,7 +199,23 @@ TEST(FontSystemTest, InstalledFamiliesHoldTrueTypeFamiliesAndMetricAliases) {
   for (const std::string& f : families) EXPECT_NE(f.front(), '@') << f;
   // A name fontconfig serves only from its generic fallback is not an installed family.
   EXPECT_FALSE(FontSystem::Instance().IsInstalled("NoSuchFamily"));
-  EXPECT_FALSE(FontSystem::Instance().IsInstalled("Verdana"));
+}
+
+// Whatever else a machine has installed, every name the list offers is served by a face
+// with TrueType outlines, of a family the list holds too.
+TEST(FontSystemTest, EveryInstalledFamilyIsServedByATrueTypeFace) {
+  const FontResolver resolver;
+  EXPECT_EQ(resolver.families(), FontSystem::Instance().InstalledFamilies());
+  for (const std::string& family : resolver.families()) {
+    for (const bool bold : {false, true}) {
+      const auto match = resolver.Resolve(family, bold, false);
+      ASSERT_TRUE(match.has_value()) << family;
+      EXPECT_TRUE(resolver.IsInstalled(match->family)) << family << " -> " << match->family;
+      FtFile face(match->path, match->index);
+      ASSERT_TRUE(face.ok()) << match->path;
+      EXPECT_FALSE(face.Table("glyf").empty()) << family << " -> " << match->path;
+    }
+  }
 }
 
 TEST(FontSystemTest, InstalledFamiliesAreSortedAndUniqueIgnoringCase) {
@@ -244,7 +262,7 @@ TEST(FontSystemTest, FamiliesResolveToTheExpectedFaces) {
       // Unknown names are served by the default sans-serif face, Arial's stand-in.
       {"NoSuchFamily", 400, false, "LiberationSans-Regular.ttf", "Liberation Sans"},
       {"", 400, false, "LiberationSans-Regular.ttf", "Liberation Sans"},
-      {"Verdana", 700, false, "LiberationSans-Bold.ttf", "Liberation Sans"},
+      {"No Such Family", 700, false, "LiberationSans-Bold.ttf", "Liberation Sans"},
   };
   for (const ResolveCase& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.weight) +
@@ -257,6 +275,86 @@ TEST(FontSystemTest, FamiliesResolveToTheExpectedFaces) {
     EXPECT_EQ(font->FontData(FontTag("head")), expected.Table("head"));
     EXPECT_EQ(font->familyName(), c.family);
   }
+}
+
+TEST(FontSystemTest, GenericFamiliesKeepTheirKind) {
+  const struct {
+    const char* face;
+    bool fixed;
+    uint8_t family;
+  } cases[] = {{"serif", false, 0x10}, {"sans-serif", false, 0x20}, {"monospace", true, 0x30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.face);
+    auto font = Create(c.face, -1000);
+    EXPECT_EQ(font->IsFixedPitch(), c.fixed);
+    EXPECT_EQ(font->textMetrics().pitchAndFamily & 0xF0, c.family);
+    EXPECT_TRUE(font->FontData(FontTag("glyf")).has_value());
+  }
+}
+
+// A desktop may have the PostScript standard families, and others, only as CFF-flavoured
+// OpenType faces, which fontconfig then offers first. A configuration of our own makes
+// fontconfig see DejaVu Serif as a CFF family named "Times" and DejaVu Sans Mono as a
+// CFF family of a name nothing aliases.
+class CffFacesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(FOLIUM_TEST_TMP) / "fontconfig-cff";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto folder = [](const char* family) {
+      return fs::path(FileOfFamily(family)).parent_path().string();
+    };
+    const auto scanAs = [](const char* family, const char* newName) {
+      return std::string("<match target=\"scan\"><test name=\"family\"><string>") + family +
+             "</string></test><edit name=\"family\" mode=\"assign\"><string>" + newName +
+             "</string></edit><edit name=\"fontformat\" mode=\"assign\"><string>CFF</string>"
+             "</edit></match>\n";
+    };
+    config_ = (dir / "fonts.conf").string();
+    std::ofstream(config_) << "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" << folder("Liberation Sans")
+                           << "</dir>\n<dir>" << folder("DejaVu Sans") << "</dir>\n<cachedir>"
+                           << (dir / "cache").string() << "</cachedir>\n"
+                           << "<include ignore_missing=\"yes\">conf.d</include>\n"
+                           << scanAs("DejaVu Serif", "Times") << scanAs("DejaVu Sans Mono", "Folium Cff Mono")
+                           << "</fontconfig>\n";
+  }
+  static inline std::string config_;
+};
+
+TEST_F(CffFacesTest, NamesAreServedByTrueTypeFacesOfTheirKind) {
+  const FontResolver resolver(config_);
+  const struct {
+    const char* family;
+    bool bold;
+    bool italic;
+    const char* file;
+  } cases[] = {
+      // The metric-compatible TrueType face, not the CFF face fontconfig likes best.
+      {"Times", false, false, "LiberationSerif-Regular.ttf"},
+      {"Times", true, true, "LiberationSerif-BoldItalic.ttf"},
+      // Only in CFF: a TrueType face of the same pitch, not the default sans face.
+      {"Folium Cff Mono", false, false, "LiberationMono-Regular.ttf"},
+      {"Folium Cff Mono", true, false, "LiberationMono-Bold.ttf"},
+      {"Helvetica", false, false, "LiberationSans-Regular.ttf"},
+      {"No Such Family", false, true, "LiberationSans-Italic.ttf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + (c.bold ? " bold" : "") + (c.italic ? " italic" : ""));
+    const auto match = resolver.Resolve(c.family, c.bold, c.italic);
+    ASSERT_TRUE(match.has_value());
+    EXPECT_EQ(std::filesystem::path(match->path).filename(), c.file);
+  }
+  EXPECT_TRUE(resolver.IsInstalled("Times"));
+  EXPECT_TRUE(resolver.IsInstalled("Liberation Serif"));
+  // Served, but by a face of other metrics: no installed family of that name.
+  EXPECT_FALSE(resolver.IsInstalled("Folium Cff Mono"));
+  EXPECT_FALSE(resolver.IsInstalled("DejaVu Serif"));
+}
+
+TEST(FontResolverTest, AConfigurationThatCannotBeReadIsAnError) {
+  EXPECT_THROW(FontResolver(std::string(FOLIUM_TEST_TMP) + "/no-such-dir/fonts.conf"), std::runtime_error);
 }
 
 TEST(FontSystemTest, FontsAreCachedByRecordAndShareTheirFace) {
