@@ -10,8 +10,11 @@
 // Items are separated by spaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "html/document_builder.h"
 #include "layout/block.h"
@@ -23,7 +26,9 @@
 #include "layout/page.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
+#include "platform/canvas.h"
 #include "platform/codepage.h"
+#include "platform/metafile.h"
 
 namespace folium::testing_support {
 
@@ -76,6 +81,46 @@ inline std::string DescribeList(const CellBasic& list) {
   return out;
 }
 
+// What a page metafile holds: its text runs with their reference points, and the boxes
+// of its ellipses and rectangles.
+struct DrawnText {
+  std::u16string text;
+  Point at;
+};
+
+inline std::vector<DrawnText> TextsOf(const Metafile& m) {
+  std::vector<DrawnText> out;
+  m.Enumerate([&](const EmfRecord& r) {
+    if (r.type() != kEmrExtTextOutW) return true;
+    const uint32_t n = r.U32(44);
+    const uint32_t offset = r.U32(48);
+    DrawnText t;
+    t.at = r.PointL(36);
+    for (uint32_t i = 0; i < n && r.Has(offset + 2 * i, 2); ++i) t.text.push_back(r.U16(offset + 2 * i));
+    out.push_back(std::move(t));
+    return true;
+  });
+  return out;
+}
+
+inline std::vector<Rect> BoxesOf(const Metafile& m, uint32_t type) {
+  std::vector<Rect> out;
+  m.Enumerate([&](const EmfRecord& r) {
+    if (r.type() == type) out.push_back(r.RectL(8));
+    return true;
+  });
+  return out;
+}
+
+inline std::vector<uint32_t> TypesOf(const Metafile& m) {
+  std::vector<uint32_t> out;
+  m.Enumerate([&](const EmfRecord& r) {
+    out.push_back(r.type());
+    return true;
+  });
+  return out;
+}
+
 class BuildFixture : public ::testing::Test {
  protected:
   BuildFixture() { SetDefaults(doc, DocumentDefaults()); }
@@ -98,14 +143,42 @@ class BuildFixture : public ::testing::Test {
     SetDefaults(doc, DocumentDefaults());
   }
 
+  // The document has one body block from the start of a build.
   BodyBlock& Body() {
     for (const auto& s : doc.Items) {
       if (auto* body = dynamic_cast<BodyBlock*>(s.get())) return *body;
     }
-    ADD_FAILURE() << "no body block";
-    static SectionList empty;
-    static BodyBlock* none = nullptr;
-    return *none;
+    throw std::logic_error("no body block");
+  }
+
+  int32_t LayOut(int32_t width) {
+    int32_t widest = 0;
+    int32_t position = 0;
+    return doc.LayOut(screen, 0, width, 0, 0, widest, position);
+  }
+
+  // Draws the laid-out document onto a page metafile of width x height whose top is at
+  // document Y `scrollY`.
+  Metafile DrawPage(int32_t scrollY, int32_t width, int32_t height, bool paged) {
+    Metafile page(width, height);
+    MetafileCanvas canvas(page);
+    doc.Settings.PagedMode = paged;
+    doc.Settings.ScrollY = scrollY;
+    doc.Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
+    canvas.Finish();
+    return page;
+  }
+
+  // The document Y at which each page starts when the laid-out document is cut into
+  // pages of width x height.
+  std::vector<int32_t> PageTops(int32_t width, int32_t height, int32_t docHeight) {
+    std::vector<int32_t> tops;
+    for (int32_t top = 0; top < docHeight && tops.size() < 1000;) {
+      tops.push_back(top);
+      DrawPage(top, width, height, true);
+      top = std::max(doc.PageCutY, top + 1);
+    }
+    return tops;
   }
 
   // The n-th section of a kind in document order, depth first.
@@ -118,6 +191,7 @@ class BuildFixture : public ::testing::Test {
   SectionList doc;
   BuilderHooks hooks;
   BuildResult result;
+  Canvas screen;
 
  private:
   template <typename T>

@@ -99,6 +99,11 @@ void DocumentBuilder::Paragraph(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Heading() {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   const std::string name = "h" + std::to_string(reader_.HeadingLevel());
   CloseSection();
   OpenElement(name);
@@ -139,6 +144,10 @@ void DocumentBuilder::BlockElement(const SymbolSet& stop) {
   switch (Sym()) {
     case SymAddress:
     case SymBlockquote:
+      if (AtNestingLimit()) {
+        NextSymbol();
+        return;
+      }
       CloseSection();
       List(stop | SymbolSet{SymAddressEnd, SymBlockquoteEnd});
       if (Sym() == SymAddressEnd || Sym() == SymBlockquoteEnd) NextSymbol();
@@ -147,10 +156,8 @@ void DocumentBuilder::BlockElement(const SymbolSet& stop) {
       Center(stop);
       return;
     case SymDiv:
-      Div(stop);
-      return;
     case SymFieldset:
-      Fieldset(stop);
+      Division(stop);
       return;
     case SymLegend:
       Legend(stop);
@@ -165,6 +172,11 @@ void DocumentBuilder::BlockElement(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Center(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   CloseSection();
   stack_.SourcePos = reader_.SourcePos();
   stack_.PushElement("center", {}, {}, nullptr, {}, {});
@@ -175,39 +187,39 @@ void DocumentBuilder::Center(const SymbolSet& stop) {
   if (Sym() == SymCenterEnd) NextSymbol();
 }
 
-void DocumentBuilder::Div(const SymbolSet& stop) {
+// DIV and FIELDSET: a block whose content is flow, with a section ready at its start
+// and after its end.
+void DocumentBuilder::Division(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
+  const bool fieldset = Sym() == SymFieldset;
+  const std::string_view name = fieldset ? "fieldset" : "div";
+  const Symbol end = fieldset ? SymFieldsetEnd : SymDivEnd;
   CloseSection();
-  OpenElement("div");
+  OpenElement(name);
   ApplyAlign();
   CellBasic* parent = currentList_;
-  Block* block = EnterBlock(std::make_unique<Block>(doc_, currentList_, Top()));
+  Block* block = EnterBlock(fieldset ? std::unique_ptr<Block>(std::make_unique<FieldsetBlock>(doc_, currentList_, Top()))
+                                     : std::make_unique<Block>(doc_, currentList_, Top()));
   currentSection_ = NewSection(true, false);
   NextSymbol();
-  ParseFlow(stop | SymbolSet{SymDivEnd});
+  ParseFlow(stop | SymbolSet{end});
   CloseSection();
-  PopElement("div");
+  PopElement(name);
   LeaveBlock(block, parent);
   EnsureSection();
-  if (Sym() == SymDivEnd) NextSymbol();
-}
-
-void DocumentBuilder::Fieldset(const SymbolSet& stop) {
-  CloseSection();
-  OpenElement("fieldset");
-  ApplyAlign();
-  CellBasic* parent = currentList_;
-  Block* block = EnterBlock(std::make_unique<FieldsetBlock>(doc_, currentList_, Top()));
-  currentSection_ = NewSection(true, false);
-  NextSymbol();
-  ParseFlow(stop | SymbolSet{SymFieldsetEnd});
-  CloseSection();
-  PopElement("fieldset");
-  LeaveBlock(block, parent);
-  EnsureSection();
-  if (Sym() == SymFieldsetEnd) NextSymbol();
+  if (Sym() == end) NextSymbol();
 }
 
 void DocumentBuilder::Legend(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   CloseSection();
   OpenElement("legend");
   ApplyAlign();
@@ -225,6 +237,11 @@ void DocumentBuilder::Legend(const SymbolSet& stop) {
 }
 
 void DocumentBuilder::Form(const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   while (Sym() == SymForm) {
     CloseSection();
     OpenElement("form");
@@ -246,6 +263,7 @@ void DocumentBuilder::Form(const SymbolSet& stop) {
 // --- lists -------------------------------------------------------------------------------
 
 void DocumentBuilder::List(const SymbolSet& stop) {
+  Nesting nesting(*this);
   const Symbol kind = Sym();
   const std::string name(TagName(kind));
   ListState list{kind};
@@ -283,6 +301,10 @@ void DocumentBuilder::List(const SymbolSet& stop) {
     } else if (kFlowSet.Contains(sym)) {
       InlineHandler();
     } else if (kListStarts.Contains(sym)) {
+      if (AtNestingLimit()) {
+        NextSymbol();
+        continue;
+      }
       List(stop);
       if (!stop.Contains(Sym())) NextSymbol();
     } else if (sym == SymLi || sym == SymDd || sym == SymDt) {
@@ -317,6 +339,11 @@ void DocumentBuilder::LoneListItem(Symbol kind) {
 }
 
 void DocumentBuilder::ListItem(ListState& list, const SymbolSet& stop) {
+  if (AtNestingLimit()) {
+    NextSymbol();
+    return;
+  }
+  Nesting nesting(*this);
   const std::string name(TagName(Sym()));
   OpenElement(name);
   const bool inlineItem = Top().GetDisplay() == Display::Inline;
@@ -349,6 +376,10 @@ void DocumentBuilder::ListItem(ListState& list, const SymbolSet& stop) {
     } else if ((kFlowSet.Contains(sym) && !kNotInItems.Contains(sym)) || sym == SymScriptEnd) {
       InlineHandler();
     } else if (kListStarts.Contains(sym)) {
+      if (AtNestingLimit()) {
+        NextSymbol();
+        continue;
+      }
       List(stop);
       DropDefaultBottomMargin(*currentList_);
       NextSymbol();

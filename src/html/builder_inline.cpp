@@ -22,43 +22,19 @@ using P = PropIndex;
 
 constexpr char16_t kBreakChar = 8;
 
-bool IsPhraseStart(Symbol s) {
-  switch (s) {
-    case SymB: case SymI: case SymEm: case SymStrong: case SymU: case SymCite: case SymVar: case SymS:
-    case SymStrike: case SymTt: case SymCode: case SymKbd: case SymSamp: case SymSpan: case SymLabel:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsPhraseEnd(Symbol s) {
-  switch (s) {
-    case SymBEnd: case SymIEnd: case SymEmEnd: case SymStrongEnd: case SymUEnd: case SymCiteEnd: case SymVarEnd:
-    case SymSEnd: case SymStrikeEnd: case SymTtEnd: case SymCodeEnd: case SymKbdEnd: case SymSampEnd:
-    case SymSpanEnd: case SymLabelEnd:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsSizeStart(Symbol s) { return s == SymSub || s == SymSup || s == SymBig || s == SymSmall; }
-bool IsSizeEnd(Symbol s) { return s == SymSubEnd || s == SymSupEnd || s == SymBigEnd || s == SymSmallEnd; }
-
 }  // namespace
 
 void DocumentBuilder::InlineHandler() {
   const Symbol sym = Sym();
-  if (IsPhraseStart(sym) || IsSizeStart(sym)) {
-    if (IsSizeStart(sym)) EnsureSection();
+  if (kPhraseStarts.Contains(sym) || kSizeStarts.Contains(sym)) {
+    if (kSizeStarts.Contains(sym)) EnsureSection();
     OpenElement(TagName(sym)).SetInheritedBackground();
     InlineBorderStart();
     FontChange();
     NextSymbol();
     return;
   }
-  if (IsPhraseEnd(sym) || IsSizeEnd(sym)) {
+  if (kPhraseEnds.Contains(sym) || kSizeEnds.Contains(sym)) {
     PopElement(EndTagName(sym));
     FontChange();
     NextSymbol();
@@ -224,8 +200,10 @@ void DocumentBuilder::LinkStart() {
     std::string anchor;
     for (char c : name->AttrText) anchor.push_back(ascii::ToUpper(c));
     if (!anchor.empty() && anchor.front() == '#') anchor.erase(0, 1);
-    doc_.IDNames.AddChPos(anchor, std::make_unique<ChPosObj>(&doc_, reader_.SourcePos()));
-    currentSection_->HasAnchor = true;
+    if (!anchor.empty()) {
+      doc_.IDNames.AddChPos(anchor, std::make_unique<ChPosObj>(&doc_, reader_.SourcePos()));
+      currentSection_->HasAnchor = true;
+    }
   }
   if (!pseudo.empty()) currentSection_->StartLinkRun(Top(), linkTarget_);
 }

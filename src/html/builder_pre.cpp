@@ -19,26 +19,9 @@ constexpr char kCr = '\r';
 // A plain-text line is handed over in pieces of about this many characters.
 constexpr size_t kPlainTextPiece = 200;
 
-bool IsPreformattedPhrase(Symbol s) {
-  switch (s) {
-    case SymB: case SymI: case SymEm: case SymStrong: case SymU: case SymCite: case SymVar: case SymSub:
-    case SymSup: case SymBig: case SymSmall: case SymS: case SymStrike: case SymSpan: case SymLabel:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsPreformattedPhraseEnd(Symbol s) {
-  switch (s) {
-    case SymBEnd: case SymIEnd: case SymEmEnd: case SymStrongEnd: case SymUEnd: case SymCiteEnd: case SymVarEnd:
-    case SymSubEnd: case SymSupEnd: case SymBigEnd: case SymSmallEnd: case SymSEnd: case SymStrikeEnd:
-    case SymSpanEnd: case SymLabelEnd:
-      return true;
-    default:
-      return false;
-  }
-}
+// The phrase and size elements that change fonts inside preformatted text.
+constexpr SymbolSet kPreformattedFontStarts = (kPhraseStarts | kSizeStarts) - kCodeTags;
+constexpr SymbolSet kPreformattedFontEnds = (kPhraseEnds | kSizeEnds) - kCodeTags;
 
 }  // namespace
 
@@ -152,14 +135,14 @@ void DocumentBuilder::PreformattedReader::AppendOrDropSection() {
 
 bool DocumentBuilder::PreformattedReader::Dispatch() {
   const Symbol sym = b_.Sym();
-  if (IsPreformattedPhrase(sym)) {
+  if (kPreformattedFontStarts.Contains(sym)) {
     Flush();
     b_.OpenElement(TagName(sym)).SetInheritedBackground();
     b_.InlineBorderStart();
     b_.FontChange();
     return false;
   }
-  if (IsPreformattedPhraseEnd(sym)) {
+  if (kPreformattedFontEnds.Contains(sym)) {
     Flush();
     b_.PopElement(EndTagName(sym));
     b_.FontChange();
@@ -300,9 +283,10 @@ void DocumentBuilder::PreformattedReader::EndForm() {
 // The object step reads symbols past the object; the preformatted text goes on from the
 // last one it read, as characters.
 void DocumentBuilder::PreformattedReader::Object() {
+  // Without a host that shows objects the tag is all there is to skip.
+  if (!b_.hooks_.OnObject) return;
   HtmlReader::Mark mark = reader().SaveMark();
   b_.Object([&] { mark = reader().SaveMark(); });
-  if (!b_.hooks_.OnObject) return;
   reader().RestoreMark(mark);
   SkipCrAfterTag();
 }

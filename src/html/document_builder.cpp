@@ -103,6 +103,9 @@ BuildResult DocumentBuilder::ParseHtml(std::string source) {
 
 // --- common steps ----------------------------------------------------------------------
 
+DocumentBuilder::Nesting::Nesting(DocumentBuilder& builder) : builder_(builder) { ++builder_.depth_; }
+DocumentBuilder::Nesting::~Nesting() { --builder_.depth_; }
+
 Properties& DocumentBuilder::OpenElement(std::string_view name, std::string_view pseudo) {
   const AttributeList& attrs = reader_.Attributes();
   stack_.SourcePos = reader_.SourcePos();
@@ -238,6 +241,10 @@ void DocumentBuilder::ParseFlow(const SymbolSet& stop) {
       case SymDir:
       case SymMenu:
       case SymDl:
+        if (AtNestingLimit()) {
+          NextSymbol();
+          break;
+        }
         List(stop);
         if (!stop.Contains(Sym())) NextSymbol();
         break;

@@ -80,6 +80,22 @@ class DocumentBuilder {
     Block* itemBlock = nullptr;
     Section* itemSection = nullptr;
   };
+  // Constructs nest at most this deep; a block, list or table that would open deeper is
+  // read as if its start tag were not there, so that its content stays, at the depth
+  // reached, and reading never runs out of stack whatever the markup.
+  static constexpr int kMaxNesting = 200;
+  class Nesting {
+   public:
+    explicit Nesting(DocumentBuilder& builder);
+    ~Nesting();
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+   private:
+    DocumentBuilder& builder_;
+  };
+  bool AtNestingLimit() const { return depth_ >= kMaxNesting; }
+
   // The properties of a P tag that a run of P tags passes on to the paragraph.
   struct ParagraphTag;
   class PreformattedReader;
@@ -146,8 +162,7 @@ class DocumentBuilder {
   // --- blocks and lists --------------------------------------------------------------
   void BlockElement(const SymbolSet& stop);
   void Center(const SymbolSet& stop);
-  void Div(const SymbolSet& stop);
-  void Fieldset(const SymbolSet& stop);
+  void Division(const SymbolSet& stop);
   void Legend(const SymbolSet& stop);
   void Form(const SymbolSet& stop);
   void List(const SymbolSet& stop);
@@ -196,6 +211,7 @@ class DocumentBuilder {
   int listLevel_ = 0;
   int openTables_ = 0;
   bool inForm_ = false;
+  int depth_ = 0;
   // Inside preformatted text, fonts take the preformatted size table.
   bool inPreformatted_ = false;
 };

@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "html/build_test_support.h"
 #include "layout/font_obj.h"
 #include "platform/codepage.h"
@@ -212,6 +215,7 @@ TEST_F(DocumentBuilderTest, HeadElementsReachTheHost) {
         "<meta name=author content='Me'><link rel=stylesheet href=s.css><link rel=next href=n.htm>"
         "<bgsound src=a.wav loop=3><script type=text/js>go()</script></head><body><p>x");
   EXPECT_EQ(result.DocTitle, u"The & title");
+  EXPECT_EQ(result.CodePage, 1252);
   EXPECT_EQ(result.DocBase, "http://h/");
   EXPECT_EQ(result.DocBaseTarget, "_top");
   EXPECT_THAT(events, ::testing::ElementsAre("meta |author|Me",
@@ -219,6 +223,14 @@ TEST_F(DocumentBuilderTest, HeadElementsReachTheHost) {
                                              "script |text/js|go()"));
   ASSERT_NE(Find<Section>(), nullptr);
   EXPECT_EQ(Find<Section>()->FontRuns.At(0).TheFont().Color, Rgb(0, 255, 0));
+}
+
+TEST_F(DocumentBuilderTest, TheHostLearnsTheDeclaredCharacterSet) {
+  Build("<meta http-equiv=content-type content='text/html; charset=windows-1251'><p>x");
+  EXPECT_EQ(result.CodePage, 1251);
+  EXPECT_EQ(result.Charset, 204);
+  Build("<meta charset=utf-8><p>x");
+  EXPECT_EQ(result.CodePage, 65001);
 }
 
 TEST_F(DocumentBuilderTest, BodyAttributes) {
@@ -266,6 +278,51 @@ TEST_F(DocumentBuilderTest, PageBreakPropertiesReachTheBlocks) {
   ASSERT_NE(Find<Block>(2), nullptr);
   EXPECT_TRUE(Find<Block>(1)->PageBreakBefore);
   EXPECT_TRUE(Find<Block>(2)->PageBreakAfter);
+}
+
+TEST_F(DocumentBuilderTest, DeepNestingKeepsItsContentWithinBoundedDepth) {
+  // Far deeper than any real document: every construct nests up to the limit and the
+  // start tags beyond it are read as if absent.
+  constexpr int kDepth = 20000;
+  std::string html;
+  for (int i = 0; i < kDepth; ++i) html += "<div><ul><li><blockquote><table><tr><td>";
+  html += "deep";
+  for (int i = 0; i < kDepth; ++i) html += "</table></blockquote></ul></div>";
+  html += "after";
+  Build(html);
+  std::u16string text;
+  for (size_t i = 0;; ++i) {
+    const Section* s = Find<Section>(i);
+    if (!s) break;
+    text += s->Text();
+  }
+  EXPECT_EQ(text, u"deep after ");
+}
+
+TEST_F(DocumentBuilderTest, LinkedStyleSheetsAreReadFromTheDocumentsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(FOLIUM_TEST_TMP) / "linked_sheets";
+  fs::create_directories(folder / "sub");
+  auto write = [&](const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  write(folder / "a.css", ".a { color: #ff0000 }");
+  write(folder / "sub" / "b.css", ".b { color: #00ff00 }");
+  write(folder / "c d.css", ".c { color: #0000ff }");
+  hooks.DocumentFolder = folder.string();
+  std::vector<std::string> hrefs;
+  hooks.OnLink = [&](const std::string&, const std::string&, const std::string& href) { hrefs.push_back(href); };
+  Build("<link rel=stylesheet href=a.css><link rel=StyleSheet href='sub\\b.css'>"
+        "<link rel=stylesheet href='file://" + (folder / "c%20d.css").string() + "'>"
+        "<link rel=stylesheet href=missing.css><link rel=stylesheet href='http://example.org/x.css'>"
+        "<p class=a>a</p><p class=b>b</p><p class=c>c</p>");
+  ASSERT_NE(Find<Section>(2), nullptr);
+  EXPECT_EQ(Find<Section>(0)->FontRuns.At(0).TheFont().Color, Rgb(255, 0, 0));
+  EXPECT_EQ(Find<Section>(1)->FontRuns.At(0).TheFont().Color, Rgb(0, 255, 0));
+  EXPECT_EQ(Find<Section>(2)->FontRuns.At(0).TheFont().Color, Rgb(0, 0, 255));
+  ASSERT_EQ(hrefs.size(), 5u);
+  EXPECT_EQ(hrefs[0], (folder / "a.css").string()) << "the host hears the expanded name";
+  EXPECT_EQ(hrefs[4], "http://example.org/x.css") << "nothing is fetched from the network";
 }
 
 }  // namespace

@@ -52,6 +52,18 @@ inline constexpr SymbolSet kInlineSet = {
 inline constexpr SymbolSet kFlowSet =
     (kInlineSet - SymbolSet{SymUnknownTag, SymScriptEnd}) | SymbolSet{SymH, SymHEnd, SymHr, SymPre, SymTable};
 
+// Phrase elements: their start and end tags change the font of what follows.
+inline constexpr SymbolSet kPhraseStarts = {SymB,   SymI,  SymEm,  SymStrong, SymU,    SymCite, SymVar,  SymS,
+                                            SymStrike, SymTt, SymCode, SymKbd, SymSamp, SymSpan, SymLabel};
+inline constexpr SymbolSet kPhraseEnds = {SymBEnd,      SymIEnd,  SymEmEnd,   SymStrongEnd, SymUEnd,
+                                          SymCiteEnd,   SymVarEnd, SymSEnd,   SymStrikeEnd, SymTtEnd,
+                                          SymCodeEnd,   SymKbdEnd, SymSampEnd, SymSpanEnd,  SymLabelEnd};
+// Those that change the size; a section is made ready for them.
+inline constexpr SymbolSet kSizeStarts = {SymSub, SymSup, SymBig, SymSmall};
+inline constexpr SymbolSet kSizeEnds = {SymSubEnd, SymSupEnd, SymBigEnd, SymSmallEnd};
+// The code elements, which preformatted text ignores (it is in a code font already).
+inline constexpr SymbolSet kCodeTags = {SymTt, SymCode, SymKbd, SymSamp, SymTtEnd, SymCodeEnd, SymKbdEnd, SymSampEnd};
+
 // The start symbols of the list elements.
 inline constexpr SymbolSet kListStarts = {SymOl, SymUl, SymDir, SymMenu, SymDl};
 

@@ -84,11 +84,12 @@ TableBuilder::TableBuilder(DocumentBuilder& builder) : b_(builder) {}
 TableBuilder::~TableBuilder() = default;
 
 void TableBuilder::Read() {
-  if (b_.openTables_ >= kMaxOpenTables) {
-    // Too deep: what follows continues the table around it.
+  if (b_.openTables_ >= kMaxOpenTables || b_.AtNestingLimit()) {
+    // Too deep: what follows continues the table (or flow) around it.
     b_.NextSymbol();
     return;
   }
+  DocumentBuilder::Nesting nesting(b_);
   ++b_.openTables_;
   Start();
   try {

@@ -76,6 +76,13 @@ int32_t FieldsetBlock::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef
     im.RemoveEdge(rightEdge);
     im.RemoveEdge(leftEdge);
     im.ActiveBlock = active;
+    if (legendOrder_.Size() != LegendCell->Items.size()) {
+      std::vector<SectionBase*> order;
+      for (const auto& s : LegendCell->Items) order.push_back(s.get());
+      legendOrder_.Assign(std::move(order));
+    } else {
+      legendOrder_.UpdateExtents();
+    }
   }
   return Block::LayOut(canvas, x, y, xRef, yRef, width, availHeight, blockHeight, im, maxWidth, position);
 }
@@ -106,8 +113,7 @@ void FieldsetBlock::MeasureContentWidths(Canvas& canvas, int32_t& minWidth, int3
 void FieldsetBlock::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
                                 int32_t xRef, int32_t yRef) {
   const int32_t legendX = x + LeftWidth();
-  const int32_t clipWidth = std::max(0, ContentWidth);
-  LegendCell->Draw(canvas, clip, clipWidth, legendX, SectionY, xRef, yRef);
+  legendOrder_.Draw(canvas, clip, Document->Settings.ScrollY, im, legendX, xRef, yRef, SectionY);
   const int32_t top = SectionY - Document->Settings.ScrollY;
   const Rect legendBox{legendX - 2, top, legendX + LegendCell->WidestLine + 2, top + LegendHeight};
   const int level = canvas.SaveDC();

@@ -44,6 +44,8 @@ class FieldsetBlock : public Block {
  private:
   FieldsetBlock(SectionList& document, const FieldsetBlock& source);
   void SetFrameDefaults();
+
+  DrawOrder legendOrder_;  // the legend's sections, with their extents
 };
 
 }  // namespace folium

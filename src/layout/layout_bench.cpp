@@ -92,9 +92,9 @@ class DocumentGenerator {
     const std::string style = std::string("float: ") + (n % 2 ? "left" : "right") + "; width: " +
                               std::to_string(150 + n % 100) + "px; height: " + std::to_string(80 + n % 80) +
                               "px; border: 1px solid; background-color: #e0e8f0; margin: 4px";
-    styleSets_.push_back(std::make_shared<Properties>());
-    ParseStyleAttribute(style, *styleSets_.back());
-    AddParagraph(doc, parent, "div", styleSets_.back(), 12);
+    auto attr = std::make_shared<Properties>();
+    ParseStyleAttribute(style, *attr);
+    AddParagraph(doc, parent, "div", std::move(attr), 12);
   }
 
   StyleList sheet_;
@@ -103,7 +103,6 @@ class DocumentGenerator {
   std::u16string text_;
   std::vector<int32_t> sources_;
   int32_t source_ = 0;
-  std::vector<std::shared_ptr<Properties>> styleSets_;
 };
 
 double PeakMegabytes() {
