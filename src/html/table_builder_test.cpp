@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,7 +9,6 @@
 #include "html/build_test_support.h"
 #include "layout/table_and_caption_block.h"
 #include "layout/table_block.h"
-#include "platform/canvas.h"
 
 namespace folium {
 namespace {
@@ -67,15 +65,15 @@ class TableBuilderTest : public BuildFixture {
   }
 
   // The tables of the document in the order their tags stand, nested ones included.
-  std::vector<HtmlTable*> Tables() {
-    std::vector<HtmlTable*> out;
-    Collect(doc, out);
-    return out;
+  size_t TableCount() {
+    size_t n = 0;
+    while (Find<HtmlTable>(n)) ++n;
+    return n;
   }
   HtmlTable& TableAt(size_t n = 0) {
-    const std::vector<HtmlTable*> all = Tables();
-    if (n >= all.size()) throw std::out_of_range("no such table");
-    return *all[n];
+    HtmlTable* table = Find<HtmlTable>(n);
+    if (!table) throw std::out_of_range("no such table");
+    return *table;
   }
   CellObj& CellAt(size_t row, size_t cell, size_t table = 0) {
     return *TableAt(table).RowList.at(row)->Cells.at(cell);
@@ -90,19 +88,6 @@ class TableBuilderTest : public BuildFixture {
     return *s;
   }
 
- private:
-  static void Collect(const CellBasic& list, std::vector<HtmlTable*>& out) {
-    for (const auto& item : list.Items) {
-      if (auto* table = dynamic_cast<HtmlTable*>(item.get())) {
-        out.push_back(table);
-        for (const auto& row : table->RowList) {
-          for (const auto& cell : row->Cells) Collect(*cell->CellContent, out);
-        }
-      } else if (auto* block = dynamic_cast<Block*>(item.get())) {
-        Collect(*block->ContentList, out);
-      }
-    }
-  }
 };
 
 TEST_F(TableBuilderTest, MalformedMarkup) {
@@ -143,7 +128,7 @@ TEST_F(TableBuilderTest, ElevenNestedTablesBuildTen) {
   for (int i = 0; i < 11; ++i) html += "</table>";
   html += "<table><tr><td>after</table>";
   Read(html);
-  EXPECT_EQ(Tables().size(), 11u) << "ten nested, then the next table of the document";
+  EXPECT_EQ(TableCount(), 11u) << "ten nested, then the next table of the document";
   HtmlTable& tenth = TableAt(9);
   ASSERT_EQ(tenth.RowList.size(), 2u) << "the eleventh table's row goes on in the tenth";
   EXPECT_EQ(tenth.RowList[1]->Cells.size(), 2u);
@@ -227,23 +212,11 @@ TEST_F(TableBuilderTest, RowAndCellAttributesReachTheObjects) {
 TEST_F(TableBuilderTest, PositionsRunThroughTheCellsInOrder) {
   Read("<p>before<table><tr><td>a1<td rowspan=2>a2<td><table><tr><td>n1<td>n2</table>a3"
        "<tr><td>b1<td>b2</table><p>after");
-  Canvas canvas;
   int32_t widest = 0;
   int32_t position = 0;
-  doc.LayOut(canvas, 0, 500, 0, 0, widest, position);
+  doc.LayOut(screen, 0, 500, 0, 0, widest, position);
   std::vector<std::pair<std::string, const Section*>> texts;
-  std::function<void(const CellBasic&)> collect = [&](const CellBasic& list) {
-    for (const auto& item : list.Items) {
-      if (auto* t = dynamic_cast<const Section*>(item.get())) texts.emplace_back(testing_support::DescribeText(*t), t);
-      if (auto* b = dynamic_cast<const Block*>(item.get())) collect(*b->ContentList);
-      if (auto* table = dynamic_cast<const HtmlTable*>(item.get())) {
-        for (const auto& row : table->RowList) {
-          for (const auto& cell : row->Cells) collect(*cell->CellContent);
-        }
-      }
-    }
-  };
-  collect(doc);
+  for (size_t i = 0; const Section* t = Find<Section>(i); ++i) texts.emplace_back(testing_support::DescribeText(*t), t);
   std::vector<std::string> order;
   for (const auto& [text, s] : texts) order.push_back(text);
   EXPECT_EQ(order, (std::vector<std::string>{"'before'", "'a1'", "'a2'", "'n1'", "'n2'", "'a3'", "'b1'", "'b2'",
@@ -256,7 +229,7 @@ TEST_F(TableBuilderTest, PositionsRunThroughTheCellsInOrder) {
   // A second layout gives the same positions.
   const int32_t afterFirst = texts.back().second->FirstPos;
   position = 0;
-  doc.LayOut(canvas, 0, 400, 0, 0, widest, position);
+  doc.LayOut(screen, 0, 400, 0, 0, widest, position);
   EXPECT_EQ(texts.back().second->FirstPos, afterFirst);
 }
 
