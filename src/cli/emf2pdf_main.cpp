@@ -1,8 +1,8 @@
 // folium-emf2pdf [options] -o OUT.pdf IN.emf...
 // Turns enhanced metafiles into one PDF, one metafile a page, each replayed at scale 1
 // from the top left corner of a page of the chosen paper size. Records the replay does
-// not draw (paths, curves, clipping) are skipped; a damaged metafile is an error, and
-// then nothing is written.
+// not draw (paths, curves, clipping other than by rectangles) are skipped; a damaged
+// metafile is an error, and then nothing is written.
 #include <cstdio>
 #include <exception>
 #include <iostream>

@@ -224,6 +224,36 @@ TEST_F(HtmlReaderTest, NumericReferencesBetween127And159AreBytesOfTheCodePage) {
   EXPECT_EQ(TokenText(), u"\u00A2") << "above 159 the number is the character";
 }
 
+// 128 and 159 are the first and last of the code page's own characters written as
+// numbers; 127 and 160 lie just outside them.
+TEST_F(HtmlReaderTest, NumericReferencesAtBothEndsOfTheCodePageRange) {
+  struct Case {
+    const char* source;
+    const char16_t* text;  // in text
+    const char* bytes;     // in an attribute value, code page 1252
+  };
+  const Case cases[] = {
+      {"&#128;", u"\u20AC", "\x80"},   // euro sign
+      {"&#x80;", u"\u20AC", "\x80"},
+      {"&#130;", u"\u201A", "\x82"},   // single low quotation mark
+      {"&#150;", u"\u2013", "\x96"},   // en dash
+      {"&#151;", u"\u2014", "\x97"},   // em dash
+      {"&#158;", u"\u017E", "\x9E"},   // z with caron
+      {"&#159;", u"\u0178", "\x9F"},   // Y with diaeresis
+      {"&#x9F;", u"\u0178", "\x9F"},
+      {"&#127;", u"\u007F", "\x7F"},
+      {"&#160;", u"\u00A0", "\xA0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Start(std::string("a") + c.source + "b");
+    EXPECT_EQ(TokenText(), std::u16string(u"a") + c.text + u"b");
+    Start(std::string("<a title='") + c.source + "'>");
+    ASSERT_NE(reader.Attributes().FindAttr(SymTitle), nullptr);
+    EXPECT_EQ(reader.Attributes().FindAttr(SymTitle)->AttrText, c.bytes);
+  }
+}
+
 TEST_F(HtmlReaderTest, ReferencesThatDoNotResolveStayAsWritten) {
   struct Case {
     const char* source;

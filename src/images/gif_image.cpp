@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "images/gif.h"
+#include "images/image_draw.h"
 
 namespace folium {
 
@@ -168,6 +169,20 @@ std::optional<MaskedBitmap> GIFImage::TakeStill() {
 
 Rect GIFImage::CurrentCell() const {
   return Rect{(currentFrame_ - 1) * width_, 0, currentFrame_ * width_, height_};
+}
+
+void GIFImage::Draw(Canvas& canvas, int x, int y, int width, int height) {
+  destination_ = Rect{x, y, x + width, y + height};
+  if (!visible_ || frames_.empty()) return;
+  if (currentFrame_ == 1) {
+    // The first cell has a bitmap of its own (paged output prints it): a record of it
+    // carries one cell rather than the whole strip.
+    const Dib* mask = FirstFrameMask();
+    DrawImagePart(canvas, x, y, width, height, FirstFrameBitmap(), Rect{0, 0, width_, height_}, mask);
+    return;
+  }
+  DrawImagePart(canvas, x, y, width, height, strip_->bitmap, CurrentCell(),
+                strip_->maskUsed ? &strip_->mask : nullptr);
 }
 
 void GIFImage::SetAnimate(bool on, uint64_t nowMs) {

@@ -15,6 +15,7 @@
 
 namespace folium {
 
+class Canvas;
 class Gif;
 
 struct gfFrame {
@@ -76,6 +77,11 @@ class GIFImage {
 
   // The strip rectangle of the current frame's cell, the source of a draw.
   Rect CurrentCell() const;
+
+  // Remembers the place and, while visible, draws the current frame's cell onto
+  // width x height at (x, y), through its mask when some frame is transparent. Errors
+  // are swallowed.
+  void Draw(Canvas& canvas, int x, int y, int width, int height);
 
   bool animate() const { return animate_; }
   // Switching an animated image on restarts the current frame's delay at `nowMs`.

@@ -81,6 +81,42 @@ TEST(GifLzw, RoundTripsAcrossCodeSizesAndTableResets) {
   }
 }
 
+// Streams our own encoder never writes: a table that fills up and goes on without a clear
+// code, a clear code that comes long after the table filled, and odd code sizes.
+TEST(GifLzw, DecodesFullTablesWithLateOrNoClearCodes) {
+  struct Case {
+    const char* name;
+    int minCode;
+    int colors;
+    int codesBeforeClear;  // once the table is full; negative: never
+  };
+  const Case cases[] = {
+      {"no clear code once full", 8, 256, -1},
+      {"clear 300 codes after the table filled", 8, 256, 300},
+      {"clear right when full, code size 3", 3, 8, 0},
+      {"no clear code, code size 3", 3, 8, -1},
+      {"clear 1000 codes late, code size 5", 5, 32, 1000},
+      {"no clear code, code size 7", 7, 128, -1},
+      {"clear right when full, code size 7", 7, 128, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int width = 400, height = 300;
+    const auto pixels = Pattern(width, height, c.colors, 7);
+    test_images::LzwOptions options;
+    options.codesBeforeClearWhenFull = c.codesBeforeClear;
+    const auto data = LzwEncode(pixels, c.minCode, options);
+    // The picture is long enough to fill the table, so a late or missing clear code
+    // changes the stream.
+    if (c.codesBeforeClear != 0) {
+      ASSERT_NE(data, LzwEncode(pixels, c.minCode)) << "the table never filled";
+    }
+    std::vector<uint8_t> out(pixels.size(), 0xEE);
+    DecodeGifLzw(data, c.minCode, width, height, false, out);
+    EXPECT_EQ(out, pixels);
+  }
+}
+
 TEST(GifLzw, InterlacedRowsLandInPassOrder) {
   // Row r of the stream holds the value r; ten rows arrive as rows 0, 8, 4, 2, 6, 1, 3, 5, 7, 9.
   const int width = 3, height = 10;

@@ -1,5 +1,6 @@
 #include "images/image_decode.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <exception>
@@ -9,6 +10,7 @@
 
 #include "images/bmp_reader.h"
 #include "images/gif_image.h"
+#include "images/image_path.h"
 #include "images/jpeg_reader.h"
 #include "images/masked_bitmap.h"
 #include "images/png_reader.h"
@@ -85,13 +87,14 @@ std::optional<Dib> BuildMask(const Dib& bitmap, bool useColor, ColorRef color) {
 
 std::unique_ptr<ImageObject> DecodeImageStream(std::span<const uint8_t> data,
                                                ImageTransparency& transparency,
-                                               std::optional<Dib>& mask, uint64_t maxPixels) {
+                                               std::optional<Dib>& mask, uint64_t maxPixels,
+                                               uint64_t keepPixels) {
   mask.reset();
   if (data.empty()) return nullptr;
   try {
     const ImageKind kind = SniffImageKind(data);
     if (kind == ikGif87 || kind == ikGif89) {
-      if (auto gif = DecodeGif(data, maxPixels)) {
+      if (auto gif = DecodeGif(data, std::min(maxPixels, keepPixels))) {
         if (gif->animated()) return ImageObject::FromGif(std::move(gif));
         // A still picture's strip is its bitmap, and its mask strip the GIF's mask.
         std::optional<MaskedBitmap> still = gif->TakeStill();
@@ -108,26 +111,31 @@ std::unique_ptr<ImageObject> DecodeImageStream(std::span<const uint8_t> data,
     if (data.size() < kMinImageBytes) return nullptr;
 
     std::optional<Dib> bitmap;
+    Size natural;
     switch (kind) {
       case ikPng: {
-        auto picture = ReadPng(data, maxPixels);
+        auto picture = ReadPng(data, maxPixels, keepPixels, &natural);
         if (!picture) return nullptr;
         transparency = itNone;
-        return ImageObject::FromGpImage(std::move(*picture));
+        auto image = ImageObject::FromGpImage(std::move(*picture));
+        image->SetNaturalSize(natural);
+        return image;
       }
       case ikBmp:
-        bitmap = ReadBmp(data, maxPixels);
+        bitmap = ReadBmp(data, std::min(maxPixels, keepPixels));
         break;
       case ikJpeg:
         transparency = itNone;
-        bitmap = ReadJpeg(data, maxPixels);
+        bitmap = ReadJpeg(data, maxPixels, keepPixels, &natural);
         break;
       default:
         return nullptr;
     }
     if (!bitmap) return nullptr;
     if (transparency == itCorner) mask = BuildMask(*bitmap, false, 0);
-    return ImageObject::FromBitmap(std::move(*bitmap));
+    auto image = ImageObject::FromBitmap(std::move(*bitmap));
+    image->SetNaturalSize(natural);
+    return image;
   } catch (const std::exception&) {
     mask.reset();
     return nullptr;
@@ -136,11 +144,14 @@ std::unique_ptr<ImageObject> DecodeImageStream(std::span<const uint8_t> data,
 
 std::unique_ptr<ImageObject> DecodeImageFile(const std::string& fileName,
                                              ImageTransparency& transparency,
-                                             std::optional<Dib>& mask) {
+                                             std::optional<Dib>& mask,
+                                             std::string_view documentFolder) {
   mask.reset();
   try {
+    const std::string local = LocalImagePath(fileName, documentFolder);
+    if (local.empty()) return nullptr;
     std::error_code ec;
-    const std::filesystem::path path(fileName);
+    const std::filesystem::path path(local);
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size == 0 || size > kMaxImageFileBytes) return nullptr;

@@ -5,8 +5,10 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "images/image_object.h"
+#include "images/picture_budget.h"
 #include "platform/dib.h"
 #include "platform/geometry.h"
 
@@ -30,19 +32,26 @@ ImageKind SniffImageKind(std::span<const uint8_t> firstBytes);
 // (which get no mask). A GIF of several frames comes back as an animation without mask.
 // Anything that cannot be decoded gives none, never an exception; so do pictures of more
 // than `maxPixels` pixels (a caller such as a fuzzer may lower the bound).
+// Pictures of more than `keepPixels` pixels are kept within that budget: JPEG and PNG
+// pictures are decoded at a reduced size (the image object keeps the picture's own size
+// for layout), BMP and GIF pictures are refused.
 std::unique_ptr<ImageObject> DecodeImageStream(std::span<const uint8_t> data,
                                                ImageTransparency& transparency,
                                                std::optional<Dib>& mask,
-                                               uint64_t maxPixels = kMaxBitmapPixels);
+                                               uint64_t maxPixels = kMaxBitmapPixels,
+                                               uint64_t keepPixels = kMaxPagePicturePixels);
 
 // Files larger than any image we would accept are not read.
 inline constexpr uint64_t kMaxImageFileBytes = 512ull << 20;
 
 // The same after reading the whole file; none when it does not exist or is not a
-// regular file.
+// regular file. `fileName` is an image reference as LocalImagePath takes it (a "file:"
+// URL, backslashes, relative to `documentFolder`); a URL of another scheme gives none
+// without any attempt to reach it.
 std::unique_ptr<ImageObject> DecodeImageFile(const std::string& fileName,
                                              ImageTransparency& transparency,
-                                             std::optional<Dib>& mask);
+                                             std::optional<Dib>& mask,
+                                             std::string_view documentFolder = {});
 
 // A monochrome mask of the bitmap's size in which pixels of the transparent colour are
 // white (palette index 1) and all others black. The transparent colour is `color` when

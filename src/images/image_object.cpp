@@ -1,5 +1,7 @@
 #include "images/image_object.h"
 
+#include "images/image_alpha.h"
+
 namespace folium {
 
 std::unique_ptr<ImageObject> ImageObject::FromBitmap(Dib bitmap) {
@@ -17,13 +19,24 @@ std::unique_ptr<ImageObject> ImageObject::FromGpImage(Dib picture) {
 }
 
 int32_t ImageObject::Width() const {
+  if (natural_.cx > 0) return natural_.cx;
   if (const GIFImage* g = gif()) return g->width();
   return bitmap()->width();
 }
 
 int32_t ImageObject::Height() const {
+  if (natural_.cy > 0) return natural_.cy;
   if (const GIFImage* g = gif()) return g->height();
   return bitmap()->height();
+}
+
+const Dib* ImageObject::AlphaMask() const {
+  if (kind_ != ImageObjectKind::GpImage) return nullptr;
+  if (!alphaMaskMade_) {
+    alphaMask_ = BuildAlphaMask(*bitmap());
+    alphaMaskMade_ = true;
+  }
+  return alphaMask_ ? &*alphaMask_ : nullptr;
 }
 
 }  // namespace folium

@@ -3,10 +3,12 @@
 // with an alpha channel that is drawn by its own rules (see FlattenOnWhite).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include "images/gif_image.h"
 #include "platform/dib.h"
+#include "platform/geometry.h"
 
 namespace folium {
 
@@ -30,12 +32,20 @@ class ImageObject {
   static std::unique_ptr<ImageObject> FromGpImage(Dib picture);
 
   ImageObjectKind kind() const { return kind_; }
+  // The picture's own size, which layout works with; the pixels of a picture decoded
+  // within the page budget may be fewer (picture_budget.h) and are stretched to it.
   int32_t Width() const;
   int32_t Height() const;
+  void SetNaturalSize(Size size) { natural_ = size; }
 
   // The pixels of a Bitmap or GpImage; null for an animated GIF.
   const Dib* bitmap() const { return std::get_if<Dib>(&content_); }
   Dib* bitmap() { return std::get_if<Dib>(&content_); }
+  // For a GpImage with alpha, a mask (white: transparent) of the pixels less than half
+  // covered, made once; null for every other picture. Page output knows no partial
+  // coverage: a pixel either shows or lets what lies beneath show.
+  const Dib* AlphaMask() const;
+
   // The animation of an AnimatedGif; null otherwise.
   GIFImage* gif() const {
     const auto* p = std::get_if<std::unique_ptr<GIFImage>>(&content_);
@@ -48,7 +58,10 @@ class ImageObject {
       : kind_(ImageObjectKind::AnimatedGif), content_(std::move(gif)) {}
 
   ImageObjectKind kind_;
+  Size natural_;  // 0 x 0: the size of the pixels
   std::variant<Dib, std::unique_ptr<GIFImage>> content_;
+  mutable bool alphaMaskMade_ = false;
+  mutable std::optional<Dib> alphaMask_;
 };
 
 }  // namespace folium

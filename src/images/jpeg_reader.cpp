@@ -39,6 +39,15 @@ struct JpegState {
 void SilentMessage(j_common_ptr, int) {}
 void SilentOutput(j_common_ptr) {}
 
+uint64_t Scaled(uint64_t size, unsigned eighths) { return (size * eighths + 7) / 8; }
+
+// The largest scale in eighths at which the picture fits the budget; 0 when none does.
+unsigned ScaleInEighths(uint64_t width, uint64_t height, uint64_t keepPixels) {
+  for (unsigned eighths = 8; eighths > 0; --eighths)
+    if (Scaled(width, eighths) * Scaled(height, eighths) <= keepPixels) return eighths;
+  return 0;
+}
+
 void LimitScans(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
   if (d->input_scan_number > kMaxScans) ErrorExit(cinfo);
@@ -46,7 +55,8 @@ void LimitScans(j_common_ptr cinfo) {
 
 }  // namespace
 
-std::optional<Dib> ReadJpeg(std::span<const uint8_t> data, uint64_t maxPixels) {
+std::optional<Dib> ReadJpeg(std::span<const uint8_t> data, uint64_t maxPixels,
+                            uint64_t keepPixels, Size* naturalSize) {
   if (data.empty()) return std::nullopt;
   // Everything the error exit may abandon lives on the heap, behind a pointer that does
   // not change after setjmp.
@@ -69,6 +79,13 @@ std::optional<Dib> ReadJpeg(std::span<const uint8_t> data, uint64_t maxPixels) {
   if (cinfo.image_width == 0 || cinfo.image_height == 0 ||
       static_cast<uint64_t>(cinfo.image_width) * cinfo.image_height > maxPixels)
     return std::nullopt;
+
+  const Size natural{static_cast<int32_t>(cinfo.image_width),
+                     static_cast<int32_t>(cinfo.image_height)};
+  const unsigned eighths = ScaleInEighths(cinfo.image_width, cinfo.image_height, keepPixels);
+  if (eighths == 0) return std::nullopt;
+  cinfo.scale_num = eighths;
+  cinfo.scale_denom = 8;
 
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
@@ -99,6 +116,7 @@ std::optional<Dib> ReadJpeg(std::span<const uint8_t> data, uint64_t maxPixels) {
   }
   // Whatever follows the last scan line cannot change the picture; no need to read it.
   jpeg_abort_decompress(&cinfo);
+  if (naturalSize) *naturalSize = natural;
   return std::move(state->dib);
 }
 

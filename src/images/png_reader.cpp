@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
+
+#include "images/picture_budget.h"
 
 namespace folium {
 
@@ -15,6 +18,8 @@ struct PngState {
   std::span<const uint8_t> data;
   size_t pos = 0;
   std::optional<Dib> dib;
+  std::optional<RowReducer> reducer;
+  std::vector<uint8_t> row;
 
   ~PngState() {
     if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -34,7 +39,8 @@ void ReadData(png_structp png, png_bytep out, png_size_t length) {
 
 }  // namespace
 
-std::optional<Dib> ReadPng(std::span<const uint8_t> data, uint64_t maxPixels) {
+std::optional<Dib> ReadPng(std::span<const uint8_t> data, uint64_t maxPixels,
+                           uint64_t keepPixels, Size* naturalSize) {
   // Everything the error jump may abandon lives on the heap, behind a pointer that does
   // not change after setjmp.
   const auto state = std::make_unique<PngState>();
@@ -67,12 +73,26 @@ std::optional<Dib> ReadPng(std::span<const uint8_t> data, uint64_t maxPixels) {
   const size_t pixelBytes = alpha ? 4 : 3;
   if (png_get_rowbytes(png, info) != pixelBytes * width) return std::nullopt;
 
-  state->dib.emplace(static_cast<int32_t>(width), static_cast<int32_t>(height), alpha ? 32 : 24,
-                     true);
-  for (int pass = 0; pass < passes; ++pass)
-    for (png_uint_32 y = 0; y < height; ++y)
-      png_read_row(png, state->dib->Row(static_cast<int32_t>(y)), nullptr);
+  const uint64_t pixels = static_cast<uint64_t>(width) * height;
+  if (pixels > keepPixels) {
+    if (passes > 1) return std::nullopt;
+    state->reducer.emplace(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                           ReductionFactor(width, height, keepPixels), alpha ? 32 : 24);
+    state->row.resize(pixelBytes * width);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      png_read_row(png, state->row.data(), nullptr);
+      state->reducer->AddRow(state->row.data());
+    }
+    state->dib = state->reducer->Finish();
+  } else {
+    state->dib.emplace(static_cast<int32_t>(width), static_cast<int32_t>(height),
+                       alpha ? 32 : 24, true);
+    for (int pass = 0; pass < passes; ++pass)
+      for (png_uint_32 y = 0; y < height; ++y)
+        png_read_row(png, state->dib->Row(static_cast<int32_t>(y)), nullptr);
+  }
   state->dib->setHasAlpha(alpha);
+  if (naturalSize) *naturalSize = Size{static_cast<int32_t>(width), static_cast<int32_t>(height)};
   // Chunks after the pixels (text, time) do not change the picture; they are not read.
   return std::move(state->dib);
 }

@@ -41,9 +41,17 @@ inline std::vector<uint8_t> PackCodes(const std::vector<std::pair<int, int>>& co
   return out;
 }
 
-// Variable-length LZW as GIF uses it: a clear code first, a clear code whenever the table
-// fills, the end code last.
-inline std::vector<uint8_t> LzwEncode(std::span<const uint8_t> indices, int minCodeSize) {
+struct LzwOptions {
+  // Codes written with a full table before the clear code that empties it; negative: no
+  // clear at all, the full table serves to the end. Our encoder clears at once (0); other
+  // encoders defer the clear or never send one.
+  int codesBeforeClearWhenFull = 0;
+};
+
+// Variable-length LZW as GIF uses it: a clear code first, a clear code when the table
+// fills (as the options say), the end code last.
+inline std::vector<uint8_t> LzwEncode(std::span<const uint8_t> indices, int minCodeSize,
+                                      LzwOptions options = {}) {
   const int clear = 1 << minCodeSize;
   const int end = clear + 1;
   // Entry (prefix, k) lives at prefix * 256 + k, valid while its stamp is the current one,
@@ -77,6 +85,7 @@ inline std::vector<uint8_t> LzwEncode(std::span<const uint8_t> indices, int minC
   }
   int w = indices[0];
   int sinceClear = 0;
+  int whileFull = 0;  // codes written since the table filled
   for (size_t i = 1; i < indices.size(); ++i) {
     const int k = indices[i];
     const size_t key = static_cast<size_t>(w) * 256 + static_cast<size_t>(k);
@@ -89,12 +98,16 @@ inline std::vector<uint8_t> LzwEncode(std::span<const uint8_t> indices, int minC
     if (next < 4096) {
       dict[key] = static_cast<uint16_t>(next++);
       stamp[key] = generation;
+    } else {
+      ++whileFull;
     }
-    if (next == 4096) {
+    const int delay = options.codesBeforeClearWhenFull;
+    if (next == 4096 && delay >= 0 && whileFull >= delay) {
       put(clear, 12);
       ++generation;
       next = clear + 2;
       sinceClear = 0;
+      whileFull = 0;
     }
     w = k;
   }
@@ -305,6 +318,12 @@ struct PngLayout {
   std::vector<uint8_t> paletteAlpha;  // tRNS for palette images
 };
 
+// The libpng write callback that appends to the std::vector<uint8_t> given as io pointer.
+inline void AppendPngBytes(png_structp png, png_bytep data, png_size_t n) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + n);
+}
+
 inline std::vector<uint8_t> EncodePng(const PngLayout& s) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -314,13 +333,7 @@ inline std::vector<uint8_t> EncodePng(const PngLayout& s) {
     std::fprintf(stderr, "EncodePng failed\n");
     std::abort();
   }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        v->insert(v->end(), data, data + n);
-      },
-      nullptr);
+  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
   png_set_IHDR(png, info, s.width, s.height, s.bitDepth, s.colorType,
                s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -335,6 +348,29 @@ inline std::vector<uint8_t> EncodePng(const PngLayout& s) {
   for (uint32_t y = 0; y < s.height; ++y)
     rows[y] = const_cast<png_bytep>(s.rows.data() + y * rowBytes);
   png_write_image(png, rows.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// A picture too large to hold, written a row at a time: `fill(y, row)` packs row y's
+// samples into `row` (sized for them). Not interlaced, fastest compression.
+template <class Fill>
+std::vector<uint8_t> EncodePngByRows(uint32_t width, uint32_t height, int colorType, int bitDepth,
+                                     Fill fill) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, AppendPngBytes, nullptr);
+  png_set_IHDR(png, info, width, height, bitDepth, colorType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(png_get_rowbytes(png, info));
+  for (uint32_t y = 0; y < height; ++y) {
+    fill(y, row);
+    png_write_row(png, row.data());
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pdf/metafile_test_support.h"
+#include "pdf/pdf_test_tools.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 
@@ -20,10 +21,6 @@ namespace folium {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HaveTool(const char* name) {
-  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 // A scratch folder of the running test's own: ctest runs tests side by side.
 fs::path TestDir() {
@@ -174,11 +171,7 @@ Metafile RecordTestPage(TextSpots& spots) {
 
 class RenderedPage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!HaveTool("qpdf") || !HaveTool("pdftoppm") || !HaveTool("pdftotext")) {
-      GTEST_SKIP() << "qpdf, pdftoppm or pdftotext is not installed";
-    }
-  }
+  void SetUp() override { FOLIUM_REQUIRE_TOOLS("qpdf", "pdftoppm", "pdftotext"); }
 };
 
 TEST_F(RenderedPage, RecordedPageIsAValidPdfDrawnWhereTheRecordingPutThings) {
@@ -268,6 +261,104 @@ TEST_F(RenderedPage, RecordedPageIsAValidPdfDrawnWhereTheRecordingPutThings) {
   for (int x = 302; x < 300 + spots.underlinedWidth - 2; ++x) {
     ASSERT_GT(inkIn(x, 422, x + 1, 426), 0) << "underline at " << x;
   }
+}
+
+// Lines of text down a page, cut at `cut` pixels when it is not 0: what the pager does to
+// a drawing longer than a page.
+Metafile RecordLines(int32_t cut) {
+  Metafile m(794, 1123);
+  MetafileCanvas c(m);
+  c.SetTextAlign(kTaBaseline);
+  c.SetBkMode(kTransparent);
+  c.SetFont(MakeFont(u"Arial", -24));
+  if (cut != 0) {
+    c.SaveDC();
+    c.IntersectClipRect({0, 0, 794, cut});
+  }
+  const char16_t* lines[] = {u"First visible line", u"Second visible line", u"Hidden below the cut",
+                             u"Also hidden"};
+  for (int i = 0; i < 4; ++i) c.TextOut(50, 100 + 150 * i, lines[i]);
+  c.SetBrush(Brush{kBlue});
+  c.Rectangle(500, 250, 700, 500);  // straddles the cut
+  if (cut != 0) c.RestoreDC();
+  c.Finish();
+  return m;
+}
+
+TEST_F(RenderedPage, TextBelowTheClipIsNeitherDrawnNorFound) {
+  struct Rendered {
+    std::string text;
+    test::RenderedImage image;
+  };
+  const auto render = [](const Metafile& m, const std::string& name) {
+    PdfDocument doc(false, 1252);
+    doc.AddPage();
+    EXPECT_EQ(doc.Canvas().DrawMetafile(m, 1, 0, 0).status, EnumerateStatus::Completed);
+    const fs::path pdf = TestDir() / (name + ".pdf");
+    EXPECT_TRUE(doc.WriteToFile(pdf.string()));
+    Rendered r;
+    EXPECT_EQ(RunCommand("qpdf --check " + pdf.string(), &r.text), 0) << r.text;
+    EXPECT_EQ(RunCommand("pdftotext -layout " + pdf.string() + " -", &r.text), 0) << r.text;
+    const fs::path prefix = TestDir() / name;
+    std::string log;
+    EXPECT_EQ(RunCommand("pdftoppm -r 96 -singlefile " + pdf.string() + " " + prefix.string(), &log), 0) << log;
+    r.image = test::ReadPpm(prefix.string() + ".ppm");
+    return r;
+  };
+  const Rendered whole = render(RecordLines(0), "whole");
+  const Rendered cut = render(RecordLines(330), "cut");
+  ASSERT_GE(cut.image.height, 1122);
+  ASSERT_EQ(cut.image.width, whole.image.width);
+
+  for (const char* line : {"First visible line", "Second visible line"}) {
+    EXPECT_NE(cut.text.find(line), std::string::npos) << line << " in:\n" << cut.text;
+  }
+  for (const char* line : {"Hidden below the cut", "Also hidden"}) {
+    EXPECT_NE(whole.text.find(line), std::string::npos) << line << " in:\n" << whole.text;
+    EXPECT_EQ(cut.text.find(line), std::string::npos) << line << " in:\n" << cut.text;
+  }
+  // Above the cut the page is the same as without it; below, nothing is drawn.
+  for (int y = 0; y < 329; ++y) {
+    for (int x = 0; x < cut.image.width; ++x) {
+      ASSERT_EQ(cut.image.At(x, y), whole.image.At(x, y)) << "at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(whole.image.Dark(0, 331, cut.image.width, 1123), 500);
+  EXPECT_EQ(cut.image.Dark(0, 331, cut.image.width, 1123), 0);
+}
+
+// A 500-point letter: above the page canvas's font size limit, drawn at its size.
+TEST_F(RenderedPage, TextLargerThanTheFontLimitIsDrawnAtItsSize) {
+  Metafile m(794, 1123);
+  {
+    MetafileCanvas c(m);
+    c.SetTextAlign(kTaBaseline);
+    c.SetBkMode(kTransparent);
+    c.SetFont(MakeFont(u"Arial", -667));
+    c.TextOut(50, 800, u"H");
+  }
+  PdfDocument doc(false, 1252);
+  doc.AddPage();
+  ASSERT_EQ(doc.Canvas().DrawMetafile(m, 1, 0, 0).status, EnumerateStatus::Completed);
+  const fs::path pdf = TestDir() / "large.pdf";
+  ASSERT_TRUE(doc.WriteToFile(pdf.string()));
+  std::string log;
+  ASSERT_EQ(RunCommand("pdftotext " + pdf.string() + " -", &log), 0) << log;
+  EXPECT_NE(log.find('H'), std::string::npos) << log;
+  const fs::path prefix = TestDir() / "large";
+  ASSERT_EQ(RunCommand("pdftoppm -r 72 -singlefile " + pdf.string() + " " + prefix.string(), &log), 0) << log;
+  const test::RenderedImage image = test::ReadPpm(prefix.string() + ".ppm");
+  ASSERT_GT(image.height, 0);
+  // At 72 dots per inch a point is a pixel: the capital stands about 0.72 em tall, 360.
+  int top = image.height, bottom = -1;
+  for (int y = 0; y < image.height; ++y) {
+    if (image.Dark(0, y, image.width, y + 1) > 0) {
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  EXPECT_NEAR(bottom - top, 360, 15);
+  EXPECT_NEAR(bottom, 600, 3);  // on its baseline, 800 pixels = 600 points down
 }
 
 // --- fuzz seeds ------------------------------------------------------------------------------
@@ -367,15 +458,15 @@ TEST_F(Emf2Pdf, ConvertsSeveralMetafilesIntoOnePagePerFile) {
             0)
       << log;
   ASSERT_TRUE(fs::exists(out));
-  if (HaveTool("qpdf")) {
-    ASSERT_EQ(RunCommand("qpdf --show-npages " + out.string(), &log), 0) << log;
-    EXPECT_EQ(log, "2\n");
-    EXPECT_EQ(RunCommand("qpdf --check " + out.string(), &log), 0) << log;
-  }
   std::ifstream in(out, std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(file.find("/MediaBox [0 0 595 419 ]"), std::string::npos);
   EXPECT_NE(file.find("/DCTDecode"), std::string::npos);
+
+  FOLIUM_REQUIRE_TOOLS("qpdf");
+  ASSERT_EQ(RunCommand("qpdf --show-npages " + out.string(), &log), 0) << log;
+  EXPECT_EQ(log, "2\n");
+  EXPECT_EQ(RunCommand("qpdf --check " + out.string(), &log), 0) << log;
 }
 
 TEST_F(Emf2Pdf, RefusesBadInputAndWritesNothing) {

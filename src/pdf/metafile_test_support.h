@@ -1,7 +1,7 @@
 #pragma once
-// Helpers for the tests of the metafile replay: a writer of hand-made metafile records
-// (so that a test controls every record, which the recording canvas does not let it do)
-// and a replay onto a fresh page.
+// Helpers for the tests of the metafile replay: a builder of hand-made metafiles (so that
+// a test controls every record, which the recording canvas does not let it do), written
+// through the same record writer the canvas uses, and a replay onto a fresh page.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +14,7 @@
 #include "pdf/pdf_test_support.h"
 #include "platform/dib.h"
 #include "platform/emf_format.h"
+#include "platform/emf_records.h"
 #include "platform/log_font.h"
 #include "platform/metafile.h"
 
@@ -24,53 +25,33 @@ class EmfBuilder {
   // A header for a width x height pixel metafile with `handles` object slots (slot 0
   // included).
   explicit EmfBuilder(int32_t width = 794, int32_t height = 1123, uint16_t handles = 8) {
-    w_.U32(kEmrHeader);
-    w_.U32(kEmrHeaderSize);
-    w_.RectL({0, 0, width - 1, height - 1});
-    w_.RectL({0, 0, PixelsToHmm(width), PixelsToHmm(height)});
-    w_.U32(kEmfSignature);
-    w_.U32(kEmfVersion);
-    w_.U32(0);  // bytes, patched
-    w_.U32(0);  // records, patched
-    w_.U16(handles);
-    w_.U16(0);
-    w_.U32(0);
-    w_.U32(0);
-    w_.U32(0);
-    w_.I32(kReferenceScreenWidthPx);
-    w_.I32(kReferenceScreenHeightPx);
-    w_.I32(kReferenceScreenWidthMm);
-    w_.I32(kReferenceScreenHeightMm);
-    w_.U32(0);
-    w_.U32(0);
-    w_.U32(0);
-    w_.I32(kReferenceScreenWidthUm);
-    w_.I32(kReferenceScreenHeightUm);
-    records_ = 1;
+    EmfHeader h;
+    h.bounds = {0, 0, width - 1, height - 1};
+    h.frame = {0, 0, PixelsToHmm(width), PixelsToHmm(height)};
+    h.handles = handles;
+    h.device = {kReferenceScreenWidthPx, kReferenceScreenHeightPx};
+    h.millimeters = {kReferenceScreenWidthMm, kReferenceScreenHeightMm};
+    h.micrometers = {kReferenceScreenWidthUm, kReferenceScreenHeightUm};
+    w_.Header(h);
   }
+  EmfBuilder(const EmfBuilder&) = delete;
+  EmfBuilder& operator=(const EmfBuilder&) = delete;
 
-  EmfWriter& W() { return w_; }
-  size_t Begin(uint32_t type) {
-    ++records_;
-    return w_.Begin(type);
-  }
-  void End(size_t start) { w_.End(start); }
+  EmfRecordWriter& W() { return w_; }
+  // Where the next record starts, for a test that damages one field of it afterwards.
+  size_t Mark() const { return bytes_.size(); }
+  void PatchU32(size_t offset, uint32_t value) { EmfWriter(bytes_).PatchU32(offset, value); }
 
   EmfBuilder& Bare(uint32_t type) {
-    End(Begin(type));
+    w_.Bare(type);
     return *this;
   }
   EmfBuilder& U32Record(uint32_t type, uint32_t v) {
-    const size_t s = Begin(type);
-    w_.U32(v);
-    End(s);
+    w_.Value(type, v);
     return *this;
   }
   EmfBuilder& PointRecord(uint32_t type, int32_t x, int32_t y) {
-    const size_t s = Begin(type);
-    w_.I32(x);
-    w_.I32(y);
-    End(s);
+    w_.PointRecord(type, {x, y});
     return *this;
   }
   EmfBuilder& MoveTo(int32_t x, int32_t y) { return PointRecord(kEmrMoveToEx, x, y); }
@@ -84,149 +65,89 @@ class EmfBuilder {
   EmfBuilder& TextColor(ColorRef c) { return U32Record(kEmrSetTextColor, c); }
 
   EmfBuilder& CreatePen(uint32_t handle, uint32_t style, int32_t width, ColorRef color) {
-    const size_t s = Begin(kEmrCreatePen);
-    w_.U32(handle);
-    w_.U32(style);
-    w_.I32(width);
-    w_.I32(0);
-    w_.U32(color);
-    End(s);
+    w_.CreatePen(handle, style, width, color);
     return *this;
   }
   EmfBuilder& CreateBrush(uint32_t handle, uint32_t style, ColorRef color) {
-    const size_t s = Begin(kEmrCreateBrushIndirect);
-    w_.U32(handle);
-    w_.U32(style);
-    w_.U32(color);
-    w_.U32(0);
-    End(s);
+    w_.CreateBrush(handle, style, color);
     return *this;
   }
   EmfBuilder& CreateFont(uint32_t handle, const LogFont& lf) {
-    const size_t s = Begin(kEmrExtCreateFontIndirectW);
-    w_.U32(handle);
-    uint8_t bytes[LogFont::kRecordSize];
-    lf.WriteTo(bytes);
-    w_.Bytes(bytes);
-    w_.Zeros(kEmrExtCreateFontSize - 12 - LogFont::kRecordSize);
-    End(s);
+    w_.CreateFont(handle, lf);
     return *this;
   }
   EmfBuilder& Box(uint32_t type, const Rect& r) {
-    const size_t s = Begin(type);
-    w_.RectL(r);
-    End(s);
+    w_.Box(type, r);
     return *this;
   }
   EmfBuilder& Poly(uint32_t type, std::span<const Point> points) {
-    const bool small = type == kEmrPolygon16 || type == kEmrPolyline16;
-    const size_t s = Begin(type);
-    w_.RectL({0, 0, 0, 0});
-    w_.U32(static_cast<uint32_t>(points.size()));
-    for (const Point& p : points) {
-      if (small) {
-        w_.I16(static_cast<int16_t>(p.x));
-        w_.I16(static_cast<int16_t>(p.y));
-      } else {
-        w_.PointL(p);
-      }
-    }
-    End(s);
+    w_.Poly(type, {0, 0, 0, 0}, points);
     return *this;
   }
   // A block transfer without a bitmap.
   EmfBuilder& PatBlt(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop = kPatCopy) {
-    const size_t s = Begin(kEmrBitBlt);
-    w_.RectL({x, y, x + width - 1, y + height - 1});
-    w_.I32(x);
-    w_.I32(y);
-    w_.I32(width);
-    w_.I32(height);
-    w_.U32(rop);
-    w_.Zeros(kEmrBitBltFixedSize - 44);
-    End(s);
+    BitmapTransferFields t;
+    t.bounds = {x, y, x + width - 1, y + height - 1};
+    t.dest = {x, y};
+    t.destSize = {width, height};
+    t.rop = rop;
+    w_.BitBlt(t);
     return *this;
   }
   EmfBuilder& StretchDiBits(int32_t x, int32_t y, int32_t width, int32_t height, const Dib& dib,
                             int32_t sx = 0, int32_t sy = 0, int32_t sw = -1, int32_t sh = -1) {
     const std::vector<uint8_t> info = dib.InfoBytes();
-    const size_t s = Begin(kEmrStretchDiBits);
-    w_.RectL({x, y, x + width - 1, y + height - 1});
-    w_.I32(x);
-    w_.I32(y);
-    w_.I32(sx);
-    w_.I32(sy);
-    w_.I32(sw < 0 ? dib.width() : sw);
-    w_.I32(sh < 0 ? dib.height() : sh);
-    w_.U32(kEmrStretchDiBitsFixedSize);
-    w_.U32(static_cast<uint32_t>(info.size()));
-    w_.U32(kEmrStretchDiBitsFixedSize + static_cast<uint32_t>(info.size()));
-    w_.U32(static_cast<uint32_t>(dib.bits().size()));
-    w_.U32(kDibRgbColors);
-    w_.U32(kSrcCopy);
-    w_.I32(width);
-    w_.I32(height);
-    w_.Bytes(info);
-    w_.Bytes(dib.bits());
-    End(s);
+    BitmapTransferFields t;
+    t.bounds = {x, y, x + width - 1, y + height - 1};
+    t.dest = {x, y};
+    t.destSize = {width, height};
+    t.source = {sx, sy};
+    t.sourceSize = {sw < 0 ? dib.width() : sw, sh < 0 ? dib.height() : sh};
+    t.info = info;
+    t.bits = dib.bits();
+    w_.StretchDiBits(t);
     return *this;
   }
   // Extended text out (wide) with advances (none when empty) and a clip/opaque rectangle.
   EmfBuilder& Text(int32_t x, int32_t y, std::u16string_view text, std::span<const int32_t> dx = {},
                    uint32_t options = 0, Rect rcl = {0, 0, -1, -1}) {
-    const size_t s = Begin(kEmrExtTextOutW);
-    w_.RectL({0, 0, -1, -1});
-    w_.U32(kGmCompatible);
-    w_.F32(1);
-    w_.F32(1);
-    w_.I32(x);
-    w_.I32(y);
-    w_.U32(static_cast<uint32_t>(text.size()));
-    const uint32_t offString = kEmrExtTextOutWFixedSize;
-    const auto offDx = static_cast<uint32_t>(offString + ((2 * text.size() + 3) & ~size_t{3}));
-    w_.U32(offString);
-    w_.U32(options);
-    w_.RectL(rcl);
-    w_.U32(dx.empty() ? 0 : offDx);
-    for (const char16_t c : text) w_.U16(c);
-    w_.Align4();
-    for (const int32_t a : dx) w_.I32(a);
-    End(s);
+    TextOutFields t;
+    t.scaleX = 1;
+    t.scaleY = 1;
+    t.reference = {x, y};
+    t.options = options;
+    t.rect = rcl;
+    t.text = text;
+    if (!dx.empty()) t.advances = dx;
+    w_.TextOut(t);
     return *this;
   }
   EmfBuilder& Comment(std::span<const uint8_t> data) {
-    const size_t s = Begin(kEmrGdiComment);
-    w_.U32(static_cast<uint32_t>(data.size()));
-    w_.Bytes(data);
-    End(s);
+    w_.Comment(data);
     return *this;
   }
   EmfBuilder& WorldTransform(const XForm& x) {
-    const size_t s = Begin(kEmrSetWorldTransform);
-    w_.XFormValue(x);
-    End(s);
+    w_.SetWorldTransform(x);
+    return *this;
+  }
+  EmfBuilder& ModifyWorldTransform(const XForm& x, uint32_t mode) {
+    w_.ModifyWorldTransform(x, mode);
     return *this;
   }
 
   // Appends the end record, fills in the header's totals and hands back the bytes.
-  std::vector<uint8_t> Bytes() {
+  std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> out = bytes_;
-    EmfWriter w(out);
-    const size_t s = w.Begin(kEmrEof);
-    w.U32(0);
-    w.U32(0);
-    w.U32(20);
-    w.End(s);
-    w.PatchU32(48, static_cast<uint32_t>(out.size()));
-    w.PatchU32(52, records_ + 1);
+    EmfRecordWriter end(out);
+    end.Eof();
+    EmfRecordWriter::PatchHeaderTotals(out, static_cast<uint32_t>(out.size()), w_.recordsWritten() + 1);
     return out;
   }
-  Metafile Finish() { return *Metafile::FromBytes(Bytes()); }
+  Metafile Finish() const { return *Metafile::FromBytes(Bytes()); }
 
  private:
   std::vector<uint8_t> bytes_;
-  EmfWriter w_{bytes_};
-  uint32_t records_ = 0;
+  EmfRecordWriter w_{bytes_};
 };
 
 // A fresh A4 document with one page, at 96 pixels per inch.

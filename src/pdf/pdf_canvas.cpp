@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pdf/pdf_document.h"
-#include "pdf/pdf_enum.h"
+#include "pdf/metafile_renderer.h"
 #include "pdf/pdf_errors.h"
 #include "pdf/pdf_font.h"
 #include "pdf/pdf_font_truetype.h"

@@ -107,7 +107,7 @@ class PdfCanvas {
   bool RightToLeft = false;
 
   // --- metafiles ---
-  // Replays a page metafile (pdf_enum.h) between "q" and "Q": one metafile pixel becomes
+  // Replays a page metafile (metafile_renderer.h) between "q" and "Q": one metafile pixel becomes
   // scale * 72 / ScreenDpi points, its origin the page's top left corner moved by the
   // offsets (points). The "Q" is written also when an exception passes. The result tells
   // whether every record was replayed, or why the replay stopped (a malformed record, an

@@ -144,8 +144,10 @@ class PdfDocument {
   // The image of the bitmap: one found by size and fingerprint among those made before,
   // else a new one named "CorImg<n>" (n = the XObjects registered so far), JPEG-encoded
   // when JpegQuality is not 0. With a box (points) it is drawn there with DrawXObjectAt.
-  // nullptr, drawing nothing, for an empty bitmap. (pdf_image.cpp)
-  PdfImage* DrawBitmap(const Dib& bitmap, const PdfBox* box = nullptr);
+  // nullptr, drawing nothing, for an empty bitmap. A mask (black: transparent) goes with
+  // the image as its stencil (PdfImage); the same bitmap with another mask, or none, is
+  // another image. (pdf_image.cpp)
+  PdfImage* DrawBitmap(const Dib& bitmap, const PdfBox* box = nullptr, const Dib* mask = nullptr);
 
   // --- destinations, links and outlines ---
   PdfDestination* NewDestination();

@@ -9,6 +9,7 @@ struct PdfBox {
   float y = 0;
   float width = 0;
   float height = 0;
+  friend bool operator==(const PdfBox&, const PdfBox&) = default;
 };
 
 // A rectangle by its edges, written in this order as an annotation's "Rect".

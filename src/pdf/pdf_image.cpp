@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -55,18 +56,25 @@ class WriterSink : public ByteStream {
 
 }  // namespace
 
-ImageFingerprint FingerprintOf(const Dib& bitmap) {
-  const std::vector<uint8_t> header = bitmap.InfoBytes();
-  const std::span<const uint8_t> bits(bitmap.bits());
+ImageFingerprint FingerprintOf(const Dib& bitmap, const Dib* mask) {
   ImageFingerprint f;
-  f.values[0] = RollingMul(header) ^ RollingMul(bits);
-  f.values[1] = RollingRotate(header) ^ RollingRotate(bits);
-  f.values[2] = static_cast<uint32_t>(Continue(crc32, Continue(crc32, crc32(0, nullptr, 0), header), bits));
-  f.values[3] = static_cast<uint32_t>(Continue(adler32, Continue(adler32, adler32(0, nullptr, 0), header), bits));
+  uLong crc = crc32(0, nullptr, 0);
+  uLong adler = adler32(0, nullptr, 0);
+  for (const Dib* part : {&bitmap, mask}) {
+    if (!part) continue;
+    const std::vector<uint8_t> header = part->InfoBytes();
+    const std::span<const uint8_t> bits(part->bits());
+    f.values[0] ^= RollingMul(header) ^ RollingMul(bits);
+    f.values[1] ^= RollingRotate(header) ^ RollingRotate(bits);
+    crc = Continue(crc32, Continue(crc32, crc, header), bits);
+    adler = Continue(adler32, Continue(adler32, adler, header), bits);
+  }
+  f.values[2] = static_cast<uint32_t>(crc);
+  f.values[3] = static_cast<uint32_t>(adler);
   return f;
 }
 
-PdfImage::PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality)
+PdfImage::PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality, const Dib* mask)
     : PdfXObject(doc), width_(bitmap.width()), height_(bitmap.height()) {
   if (bitmap.empty()) throw EPdfInvalidValue("TPdfImage");
   PdfDictionary& d = StreamDict();
@@ -82,6 +90,28 @@ PdfImage::PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality)
   d.AddNumber("Width", width_);
   d.AddNumber("Height", height_);
   d.AddNumber("BitsPerComponent", 8);
+  if (mask && !mask->empty()) AddStencilMask(doc, *mask);
+}
+
+void PdfImage::AddStencilMask(PdfDocument& doc, const Dib& mask) {
+  PdfStream* stencil = doc.CreateStream();
+  PdfDictionary& d = stencil->StreamDict();
+  d.AddName("Type", "XObject");
+  d.AddName("Subtype", "Image");
+  d.AddNumber("Width", mask.width());
+  d.AddNumber("Height", mask.height());
+  d.PutItem("ImageMask", std::make_unique<PdfRawText>("true"));
+  d.AddNumber("BitsPerComponent", 1);
+  // A stencil's 1 bits leave the page as it is, its 0 bits let the image paint.
+  PdfWrite& w = stencil->ContentWriter();
+  std::vector<uint8_t> row((static_cast<size_t>(mask.width()) + 7) / 8);
+  for (int32_t y = 0; y < mask.height(); ++y) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int32_t x = 0; x < mask.width(); ++x)
+      if ((mask.PixelColor(x, y) & 0xFFFFFF) == 0) row[static_cast<size_t>(x) >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    w.AddBytes(row.data(), row.size());
+  }
+  StreamDict().PutItem("Mask", stencil);
 }
 
 void PdfImage::WriteIndexed(const Dib& bitmap) {
@@ -153,9 +183,10 @@ bool PdfImage::WriteJpeg(const Dib& bitmap, int quality) {
 
 // --- the document's image drawing ---
 
-PdfImage* PdfDocument::DrawBitmap(const Dib& bitmap, const PdfBox* box) {
+PdfImage* PdfDocument::DrawBitmap(const Dib& bitmap, const PdfBox* box, const Dib* mask) {
   if (bitmap.empty()) return nullptr;
-  const ImageFingerprint fingerprint = FingerprintOf(bitmap);
+  if (mask && mask->empty()) mask = nullptr;
+  const ImageFingerprint fingerprint = FingerprintOf(bitmap, mask);
   PdfImage* image = nullptr;
   const auto range = imagesByFingerprint_.equal_range(fingerprint.values[2]);
   for (auto it = range.first; it != range.second; ++it) {
@@ -167,7 +198,7 @@ PdfImage* PdfDocument::DrawBitmap(const Dib& bitmap, const PdfBox* box) {
     }
   }
   if (!image) {
-    auto created = std::make_unique<PdfImage>(*this, bitmap, jpegQuality_);
+    auto created = std::make_unique<PdfImage>(*this, bitmap, jpegQuality_, mask);
     created->SetFingerprint(fingerprint);
     const std::string name = std::string(PdfImage::kNamePrefix) + std::to_string(xobjects_->ItemCount());
     image = static_cast<PdfImage*>(AddXObject(name, std::move(created)));

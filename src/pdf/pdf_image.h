@@ -14,12 +14,14 @@ class Dib;
 class PdfDocument;
 
 // Four 32-bit checksums over the bitmap's header (with palette) followed by its bits:
-// two simple rolling sums, CRC-32 and Adler-32.
+// two simple rolling sums, CRC-32 and Adler-32. A mask, when there is one, is taken in
+// after the bitmap the same way, so that a picture with a mask is another image than
+// the same picture without one.
 struct ImageFingerprint {
   std::array<uint32_t, 4> values{};
   friend bool operator==(const ImageFingerprint&, const ImageFingerprint&) = default;
 };
-ImageFingerprint FingerprintOf(const Dib& bitmap);
+ImageFingerprint FingerprintOf(const Dib& bitmap, const Dib* mask = nullptr);
 
 class PdfImage : public PdfXObject {
  public:
@@ -32,7 +34,11 @@ class PdfImage : public PdfXObject {
   // and 8-bit bitmaps become [/Indexed /DeviceRGB 255 <palette>] with one index byte per
   // pixel and all others DeviceRGB. Not registered. Raises EPdfInvalidValue "TPdfImage"
   // for an empty bitmap.
-  PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality = 0);
+  // A mask (a bitmap of any depth; black pixels are transparent, all others opaque) makes
+  // a stencil of its own size, an image mask registered in the document, that the image
+  // names under "Mask": where it is transparent the page shows through. An explicit mask
+  // is what PDF 1.3 and PDF/A-1 readers know; soft masks are neither.
+  PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality = 0, const Dib* mask = nullptr);
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
@@ -44,6 +50,7 @@ class PdfImage : public PdfXObject {
   void WriteIndexed(const Dib& bitmap);
   void WriteRgb(const Dib& bitmap);
   bool WriteJpeg(const Dib& bitmap, int quality);
+  void AddStencilMask(PdfDocument& doc, const Dib& mask);
 
   int32_t width_;
   int32_t height_;

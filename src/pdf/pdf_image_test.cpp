@@ -244,5 +244,54 @@ TEST(PdfDocumentDrawBitmap, ARebuiltDocumentForgetsItsImages) {
   EXPECT_EQ(again->StreamDict().PdfTextOf("Name")->Value(), "CorImg0");
 }
 
+// A 1-bit mask of the width whose first `transparent` pixels of each row are black.
+Dib MaskOf(int32_t width, int32_t height, int32_t transparent, bool whiteFirst = false) {
+  Dib mask(width, height, 1);
+  mask.palette()[whiteFirst ? 0 : 1] = {255, 255, 255, 0};
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) {
+      const bool black = x < transparent;
+      if (black == whiteFirst) mask.Row(y)[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+  return mask;
+}
+
+TEST(PdfDocumentDrawBitmap, AMaskBecomesTheImagesStencil) {
+  PdfDocument doc(false, 1252);
+  doc.AddPage();
+  const Dib picture = Rgb24(10, 2, [](int32_t x, int32_t) { return Rgb(static_cast<uint8_t>(x * 20), 0, 0); });
+  const Dib mask = MaskOf(10, 2, 3);
+  PdfImage* masked = doc.DrawBitmap(picture, nullptr, &mask);
+  ASSERT_NE(masked, nullptr);
+  auto* stencil = dynamic_cast<PdfStream*>(masked->StreamDict().ValueOf("Mask"));
+  ASSERT_NE(stencil, nullptr);
+  EXPECT_NE(stencil->Kind(), okDirect);
+  const std::string dict = ValueText(stencil->StreamDict());
+  for (const char* entry : {"/Subtype /Image", "/Width 10", "/Height 2", "/ImageMask true", "/BitsPerComponent 1"})
+    EXPECT_NE(dict.find(entry), std::string::npos) << entry << " in " << dict;
+  EXPECT_EQ(dict.find("/ColorSpace"), std::string::npos) << dict;
+  // Set bits leave the page alone: the three black pixels of each row.
+  EXPECT_EQ(stencil->Data().ReadAll(), std::string("\xE0\x00\xE0\x00", 4));
+  // The stencil is no drawable XObject of its own.
+  EXPECT_EQ(doc.XObjectList().ItemCount(), 1);
+
+  // What makes a transparent pixel is its colour, whatever the palette's order.
+  EXPECT_EQ(doc.DrawBitmap(Dib(picture), nullptr, &mask), masked);
+  const Dib sameColours = MaskOf(10, 2, 3, true);
+  PdfImage* again = doc.DrawBitmap(picture, nullptr, &sameColours);
+  auto* againStencil = dynamic_cast<PdfStream*>(again->StreamDict().ValueOf("Mask"));
+  ASSERT_NE(againStencil, nullptr);
+  EXPECT_EQ(againStencil->Data().ReadAll(), stencil->Data().ReadAll());
+
+  // The same picture without a mask or with another one is another image.
+  const Dib other = MaskOf(10, 2, 4);
+  PdfImage* plain = doc.DrawBitmap(picture);
+  PdfImage* otherMasked = doc.DrawBitmap(picture, nullptr, &other);
+  EXPECT_NE(plain, masked);
+  EXPECT_EQ(plain->StreamDict().ValueOf("Mask"), nullptr);
+  EXPECT_NE(otherMasked, masked);
+  EXPECT_NE(otherMasked, plain);
+}
+
 }  // namespace
 }  // namespace folium

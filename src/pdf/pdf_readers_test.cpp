@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test::RunTool;
-using test::ToolResult;
 
 std::string RemoveSpaces(const std::string& s) {
   std::string out;
@@ -39,10 +37,6 @@ std::string Field(const std::string& report, const std::string& name) {
   while (v < report.size() && report[v] == ' ') ++v;
   return report.substr(v, report.find('\n', v) - v);
 }
-
-#define RUN_OR_SKIP(result, ...)                                            \
-  ToolResult result = RunTool({__VA_ARGS__});                                   \
-  if (!result.started) GTEST_SKIP() << "reader not installed";
 
 // A two-page document with shapes, text, an outline, a link to a later destination and
 // compressed content.
@@ -109,7 +103,7 @@ class PdfReaders : public ::testing::Test {
 
 TEST_F(PdfReaders, QpdfFindsNoProblem) {
   for (const std::string& f : {file_, pdfA_}) {
-    RUN_OR_SKIP(r, "qpdf", "--check", f);
+    FOLIUM_RUN_OR_SKIP(r, "qpdf", "--check", f);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("No syntax or stream encoding errors found"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;
@@ -117,7 +111,7 @@ TEST_F(PdfReaders, QpdfFindsNoProblem) {
 }
 
 TEST_F(PdfReaders, PopplerReadsInfoAndText) {
-  RUN_OR_SKIP(info, "pdfinfo", file_);
+  FOLIUM_RUN_OR_SKIP(info, "pdfinfo", file_);
   EXPECT_EQ(info.exitCode, 0) << info.output;
   const std::pair<const char*, const char*> fields[] = {
       {"Pages", "2"},
@@ -129,17 +123,17 @@ TEST_F(PdfReaders, PopplerReadsInfoAndText) {
   };
   for (const auto& [field, value] : fields) EXPECT_EQ(Field(info.output, field), value) << info.output;
 
-  RUN_OR_SKIP(text, "pdftotext", "-enc", "UTF-8", file_, "-");
+  FOLIUM_RUN_OR_SKIP(text, "pdftotext", "-enc", "UTF-8", file_, "-");
   EXPECT_EQ(text.exitCode, 0) << text.output;
   EXPECT_NE(text.output.find("Hello Folium (caf\u00e9)"), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("Second page"), std::string::npos) << text.output;
 }
 
 TEST_F(PdfReaders, LinkDestinationAsQpdfSeesIt) {
-  RUN_OR_SKIP(r, "qpdf", "--json", file_);
+  FOLIUM_RUN_OR_SKIP(r, "qpdf", "--json", file_);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // The link annotation points at page 2 (the second page object) at y 700.
-  RUN_OR_SKIP(pages, "qpdf", "--show-pages", file_);
+  FOLIUM_RUN_OR_SKIP(pages, "qpdf", "--show-pages", file_);
   const size_t second = pages.output.find("page 2: ");
   ASSERT_NE(second, std::string::npos) << pages.output;
   const std::string pageRef = pages.output.substr(second + 8, pages.output.find('\n', second) - second - 8);
@@ -151,13 +145,13 @@ TEST_F(PdfReaders, LinkDestinationAsQpdfSeesIt) {
 }
 
 TEST_F(PdfReaders, MupdfShowsOutlineAndDraws) {
-  RUN_OR_SKIP(outline, "mutool", "show", file_, "outline");
+  FOLIUM_RUN_OR_SKIP(outline, "mutool", "show", file_, "outline");
   EXPECT_EQ(outline.exitCode, 0) << outline.output;
   for (const char* title : {"Shapes", "Details", "Second page"}) {
     EXPECT_NE(outline.output.find(title), std::string::npos) << outline.output;
   }
   const std::string png = (dir_ / "mupdf-%d.png").string();
-  RUN_OR_SKIP(draw, "mutool", "draw", "-q", "-r", "72", "-o", png, file_);
+  FOLIUM_RUN_OR_SKIP(draw, "mutool", "draw", "-q", "-r", "72", "-o", png, file_);
   EXPECT_EQ(draw.exitCode, 0) << draw.output;
   EXPECT_EQ(draw.output.find("error"), std::string::npos) << draw.output;
   EXPECT_TRUE(fs::exists(dir_ / "mupdf-1.png"));
@@ -175,7 +169,7 @@ bool Near(ColorRef a, ColorRef b) {
 
 TEST_F(PdfReaders, PopplerRendersTheShapes) {
   const std::string stem = (dir_ / "poppler").string();
-  RUN_OR_SKIP(r, "pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", file_, stem);
+  FOLIUM_RUN_OR_SKIP(r, "pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", file_, stem);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const Image img = ReadPpm(stem + ".ppm");
   ASSERT_EQ(img.width, 595);
@@ -218,7 +212,7 @@ TEST_F(PdfReaders, PopplerRendersTheShapes) {
 
 TEST_F(PdfReaders, MupdfRendersTheSameShapes) {
   const std::string out = (dir_ / "mupdf.ppm").string();
-  RUN_OR_SKIP(r, "mutool", "draw", "-q", "-r", "72", "-o", out, file_, "1");
+  FOLIUM_RUN_OR_SKIP(r, "mutool", "draw", "-q", "-r", "72", "-o", out, file_, "1");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const Image img = ReadPpm(out);
   ASSERT_EQ(img.width, 595);
@@ -238,7 +232,7 @@ TEST_F(PdfReaders, LandscapePaper) {
   doc.AddPage();
   const std::string f = (dir_ / "a3-landscape.pdf").string();
   ASSERT_TRUE(doc.WriteToFile(f));
-  RUN_OR_SKIP(info, "pdfinfo", f);
+  FOLIUM_RUN_OR_SKIP(info, "pdfinfo", f);
   EXPECT_NE(info.output.find("1190 x 842 pts (A3)"), std::string::npos) << info.output;
 }
 

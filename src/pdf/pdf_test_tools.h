@@ -1,6 +1,7 @@
 #pragma once
 // Running the independent PDF readers (poppler, qpdf, mupdf) from tests. A test that
-// needs a reader skips when it is not installed.
+// needs a reader that is not installed fails under CI=true, where every reader must be
+// there; elsewhere it is skipped, saying which reader is missing.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -19,6 +22,7 @@ extern char** environ;
 namespace folium::test {
 
 struct ToolResult {
+  std::string tool;  // the program named first
   bool started = false;
   int exitCode = -1;
   std::string output;  // stdout and stderr together
@@ -40,11 +44,29 @@ inline bool ToolOnPath(const std::string& tool) {
   return false;
 }
 
+// CI runs the suite with CI=true: there a missing reader is a fault of the machine, not a
+// reason to leave a check out.
+inline bool RunningOnCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::string_view(ci) == "true";
+}
+
+// The tools of the list that are not on the PATH, separated by spaces; empty when all are.
+inline std::string MissingTools(std::initializer_list<std::string> tools) {
+  std::string missing;
+  for (const std::string& tool : tools) {
+    if (!ToolOnPath(tool)) missing += (missing.empty() ? "" : " ") + tool;
+  }
+  return missing;
+}
+
 // Runs the tool with exactly these arguments (no shell) and collects what it prints.
 // `stdoutOnly` leaves the tool's error output out of `output`.
 inline ToolResult RunTool(const std::vector<std::string>& args, bool stdoutOnly = false) {
   ToolResult r;
-  if (args.empty() || !ToolOnPath(args[0])) return r;
+  if (args.empty()) return r;
+  r.tool = args[0];
+  if (!ToolOnPath(args[0])) return r;
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return r;
   posix_spawn_file_actions_t actions;
@@ -119,6 +141,23 @@ inline RenderedImage ReadPpm(const std::string& path) {
 
 }  // namespace folium::test
 
-#define FOLIUM_RUN_OR_SKIP(result, ...)                              \
-  ::folium::test::ToolResult result = ::folium::test::RunTool({__VA_ARGS__}); \
-  if (!result.started) GTEST_SKIP() << "reader not installed";
+// Fails under CI, skips elsewhere; returns from the test (or its SetUp) either way.
+#define FOLIUM_TOOLS_MISSING_(missing)                                                            \
+  do {                                                                                            \
+    if (::folium::test::RunningOnCi()) {                                                          \
+      FAIL() << "cannot run " << (missing) << " (CI=true needs every PDF reader)";                \
+    } else {                                                                                      \
+      GTEST_SKIP() << "cannot run " << (missing) << ": skipped outside CI";                       \
+    }                                                                                             \
+  } while (0)
+
+// Stops the test unless every named tool is on the PATH.
+#define FOLIUM_REQUIRE_TOOLS(...)                                                                 \
+  if (const std::string folium_missing_ = ::folium::test::MissingTools({__VA_ARGS__});            \
+      !folium_missing_.empty())                                                                   \
+  FOLIUM_TOOLS_MISSING_(folium_missing_)
+
+// Runs the tool into `result`; stops the test when the tool could not be run.
+#define FOLIUM_RUN_OR_SKIP(result, ...)                                                           \
+  ::folium::test::ToolResult result = ::folium::test::RunTool({__VA_ARGS__});                     \
+  if (!result.started) FOLIUM_TOOLS_MISSING_(result.tool)

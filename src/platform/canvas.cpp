@@ -137,37 +137,12 @@ void Canvas::StartRecording() {
   buf_.clear();
   buf_.reserve(4096);
   buf_.resize(kEmrHeaderSize, 0);  // the header is written when recording ends
-  records_ = 1;
   recording_ = true;
 }
 
-size_t Canvas::BeginRecord(uint32_t type) {
-  ++records_;
-  return writer_.Begin(type);
-}
+void Canvas::WriteSelect(uint32_t handle) { recorder_.Value(kEmrSelectObject, handle); }
 
-void Canvas::WriteU32Record(uint32_t type, uint32_t value) {
-  const size_t start = BeginRecord(type);
-  writer_.U32(value);
-  EndRecord(start);
-}
-
-void Canvas::WritePointRecord(uint32_t type, int32_t x, int32_t y) {
-  const size_t start = BeginRecord(type);
-  writer_.I32(x);
-  writer_.I32(y);
-  EndRecord(start);
-}
-
-void Canvas::WriteSelect(uint32_t handle) { WriteU32Record(kEmrSelectObject, handle); }
-
-void Canvas::WriteEof() {
-  const size_t start = BeginRecord(kEmrEof);
-  writer_.U32(0);   // nPalEntries
-  writer_.U32(16);  // offPalEntries: where entries would start
-  writer_.U32(kEmrEofSize);
-  EndRecord(start);
-}
+void Canvas::WriteEof() { recorder_.Eof(); }
 
 uint32_t Canvas::AllocateHandle() {
   for (size_t i = 1; i < handleLive_.size(); ++i) {
@@ -191,7 +166,7 @@ void Canvas::Release(uint32_t handle) {
   if (handle == 0 || IsStock(handle) || handle >= handleRefs_.size()) return;
   if (handleRefs_[handle] > 0 && --handleRefs_[handle] == 0) {
     // No state, current or saved, has it selected any more.
-    if (recording_) WriteU32Record(kEmrDeleteObject, handle);
+    if (recording_) recorder_.Value(kEmrDeleteObject, handle);
     handleLive_[handle] = false;
   }
 }
@@ -226,28 +201,11 @@ void Canvas::RealizePen() {
   // readers that take width 0 for "no pen" from dropping the line.
   const int32_t width = p.geometric ? std::max(p.width, 0) : std::max(p.width, 1);
   if (p.geometric) {
-    const size_t start = BeginRecord(kEmrExtCreatePen);
-    writer_.U32(h);
-    writer_.U32(0);  // offBmi
-    writer_.U32(0);  // cbBmi
-    writer_.U32(0);  // offBits
-    writer_.U32(0);  // cbBits
-    writer_.U32(kPsGeometric | static_cast<uint32_t>(p.style) | (p.endCap & kPsEndcapMask) |
-                (p.join & kPsJoinMask));
-    writer_.U32(static_cast<uint32_t>(width));
-    writer_.U32(kBsSolid);
-    writer_.U32(p.color);
-    writer_.U32(0);  // elpHatch
-    writer_.U32(0);  // elpNumEntries
-    EndRecord(start);
+    const uint32_t style =
+        kPsGeometric | static_cast<uint32_t>(p.style) | (p.endCap & kPsEndcapMask) | (p.join & kPsJoinMask);
+    recorder_.ExtCreatePen(h, style, static_cast<uint32_t>(width), p.color);
   } else {
-    const size_t start = BeginRecord(kEmrCreatePen);
-    writer_.U32(h);
-    writer_.U32(static_cast<uint32_t>(p.style));
-    writer_.I32(width);
-    writer_.I32(0);
-    writer_.U32(p.color);
-    EndRecord(start);
+    recorder_.CreatePen(h, static_cast<uint32_t>(p.style), width, p.color);
   }
   WriteSelect(h);
   Acquire(h);
@@ -270,12 +228,7 @@ void Canvas::RealizeBrush() {
   }
   if (old != 0 && !IsStock(old) && cur_.recBrush == b) return;
   const uint32_t h = AllocateHandle();
-  const size_t start = BeginRecord(kEmrCreateBrushIndirect);
-  writer_.U32(h);
-  writer_.U32(kBsSolid);
-  writer_.U32(b.color);
-  writer_.U32(0);  // lbHatch
-  EndRecord(start);
+  recorder_.CreateBrush(h, kBsSolid, b.color);
   WriteSelect(h);
   Acquire(h);
   cur_.brushHandle = h;
@@ -289,17 +242,7 @@ void Canvas::RealizeFont() {
   const uint32_t old = cur_.fontHandle;
   if (old != 0 && cur_.recLogFont == lf) return;
   const uint32_t h = AllocateHandle();
-  const size_t start = BeginRecord(kEmrExtCreateFontIndirectW);
-  writer_.U32(h);
-  uint8_t record[LogFont::kRecordSize];
-  lf.WriteTo(record);
-  writer_.Bytes(record);
-  // Full name, style and script of the extended form stay empty, as for any font made
-  // from a plain logical font; then an empty design vector.
-  writer_.Zeros(128 + 64 + 64);
-  writer_.U32(kDesignVectorSignature);
-  writer_.U32(0);
-  EndRecord(start);
+  recorder_.CreateFont(h, lf);
   WriteSelect(h);
   Acquire(h);
   cur_.fontHandle = h;
@@ -310,11 +253,11 @@ void Canvas::RealizeFont() {
 void Canvas::RealizeBackground() {
   if (!recording_) return;
   if (cur_.bkMode != cur_.recBkMode) {
-    WriteU32Record(kEmrSetBkMode, cur_.bkMode);
+    recorder_.Value(kEmrSetBkMode, cur_.bkMode);
     cur_.recBkMode = cur_.bkMode;
   }
   if (cur_.bkColor != cur_.recBkColor) {
-    WriteU32Record(kEmrSetBkColor, cur_.bkColor);
+    recorder_.Value(kEmrSetBkColor, cur_.bkColor);
     cur_.recBkColor = cur_.bkColor;
   }
 }
@@ -322,11 +265,11 @@ void Canvas::RealizeBackground() {
 void Canvas::RealizeTextAttributes() {
   if (!recording_) return;
   if (cur_.textColor != cur_.recTextColor) {
-    WriteU32Record(kEmrSetTextColor, cur_.textColor);
+    recorder_.Value(kEmrSetTextColor, cur_.textColor);
     cur_.recTextColor = cur_.textColor;
   }
   if (cur_.textAlign != cur_.recTextAlign) {
-    WriteU32Record(kEmrSetTextAlign, cur_.textAlign);
+    recorder_.Value(kEmrSetTextAlign, cur_.textAlign);
     cur_.recTextAlign = cur_.textAlign;
   }
   RealizeBackground();
@@ -335,7 +278,7 @@ void Canvas::RealizeTextAttributes() {
 void Canvas::RealizePolyFillMode() {
   if (!recording_) return;
   if (cur_.polyFillMode != cur_.recPolyFillMode) {
-    WriteU32Record(kEmrSetPolyFillMode, cur_.polyFillMode);
+    recorder_.Value(kEmrSetPolyFillMode, cur_.polyFillMode);
     cur_.recPolyFillMode = cur_.polyFillMode;
   }
 }
@@ -454,7 +397,7 @@ Rect Expand(Rect r, int32_t by) {
 void Canvas::MoveTo(int32_t x, int32_t y) {
   cur_.pos = {x, y};
   if (!recording_) return;
-  WritePointRecord(kEmrMoveToEx, x, y);
+  recorder_.PointRecord(kEmrMoveToEx, {x, y});
   if (inPath_) {
     const Point p{x, y};
     AddPathPoints({&p, 1});
@@ -467,7 +410,7 @@ void Canvas::LineTo(int32_t x, int32_t y) {
   if (!recording_) return;
   RealizePen();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  WritePointRecord(kEmrLineTo, x, y);
+  recorder_.PointRecord(kEmrLineTo, {x, y});
   if (inPath_) {
     AddPathPoints(pts);
   } else if (!cur_.pen.IsNull()) {
@@ -475,18 +418,12 @@ void Canvas::LineTo(int32_t x, int32_t y) {
   }
 }
 
-namespace {
-void WriteBox(EmfWriter& w, const Rect& r) { w.RectL(r); }
-}  // namespace
-
 void Canvas::Rectangle(const Rect& r) {
   if (!recording_) return;
   RealizePen();
   RealizeBrush();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  const size_t start = BeginRecord(kEmrRectangle);
-  WriteBox(writer_, r);
-  EndRecord(start);
+  recorder_.Box(kEmrRectangle, r);
   if (inPath_) {
     const Point corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
     AddPathPoints(corners);
@@ -501,25 +438,11 @@ void Canvas::FillRect(const Rect& r) {
   const Rect n = r.Normalized();
   if (n.IsEmpty()) return;
   RealizeBrush();
-  const size_t start = BeginRecord(kEmrBitBlt);
-  const Rect bounds = DeviceBoxInclusive(n);
-  writer_.RectL(bounds);
-  writer_.I32(n.left);
-  writer_.I32(n.top);
-  writer_.I32(Saturate(int64_t{n.right} - n.left));
-  writer_.I32(Saturate(int64_t{n.bottom} - n.top));
-  writer_.U32(kPatCopy);
-  writer_.I32(0);  // xSrc
-  writer_.I32(0);  // ySrc
-  writer_.XFormValue(XForm{});
-  writer_.U32(0);  // crBkColorSrc
-  writer_.U32(0);  // iUsageSrc
-  writer_.U32(0);  // offBmiSrc
-  writer_.U32(0);  // cbBmiSrc
-  writer_.U32(0);  // offBitsSrc
-  writer_.U32(0);  // cbBitsSrc
-  EndRecord(start);
-  AddBounds(bounds);
+  BitmapTransferFields fill = TransferTo(n.left, n.top, Saturate(int64_t{n.right} - n.left),
+                                         Saturate(int64_t{n.bottom} - n.top), kPatCopy);
+  fill.bounds = DeviceBoxInclusive(n);  // the box itself, also where its size saturates
+  recorder_.BitBlt(fill);
+  AddBounds(fill.bounds);
 }
 
 void Canvas::Ellipse(const Rect& r) {
@@ -527,9 +450,7 @@ void Canvas::Ellipse(const Rect& r) {
   RealizePen();
   RealizeBrush();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  const size_t start = BeginRecord(kEmrEllipse);
-  WriteBox(writer_, r);
-  EndRecord(start);
+  recorder_.Box(kEmrEllipse, r);
   if (inPath_) {
     const Point corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
     AddPathPoints(corners);
@@ -544,11 +465,7 @@ void Canvas::RoundRect(const Rect& r, int32_t cornerWidth, int32_t cornerHeight)
   RealizePen();
   RealizeBrush();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  const size_t start = BeginRecord(kEmrRoundRect);
-  WriteBox(writer_, r);
-  writer_.I32(cornerWidth);
-  writer_.I32(cornerHeight);
-  EndRecord(start);
+  recorder_.RoundRect(r, {cornerWidth, cornerHeight});
   if (inPath_) {
     const Point corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
     AddPathPoints(corners);
@@ -559,20 +476,7 @@ void Canvas::RoundRect(const Rect& r, int32_t cornerWidth, int32_t cornerHeight)
 }
 
 void Canvas::WritePoly(uint32_t type32, uint32_t type16, std::span<const Point> points) {
-  const bool small = Fits16(points);
-  const Rect bounds = DevicePointBounds(points);
-  const size_t start = BeginRecord(small ? type16 : type32);
-  writer_.RectL(bounds);
-  writer_.U32(static_cast<uint32_t>(points.size()));
-  for (const Point& p : points) {
-    if (small) {
-      writer_.I16(static_cast<int16_t>(p.x));
-      writer_.I16(static_cast<int16_t>(p.y));
-    } else {
-      writer_.PointL(p);
-    }
-  }
-  EndRecord(start);
+  recorder_.Poly(Fits16(points) ? type16 : type32, DevicePointBounds(points), points);
 }
 
 void Canvas::Polygon(std::span<const Point> points) {
@@ -647,22 +551,8 @@ void Canvas::PolyPolygon(std::span<const Point> points, std::span<const uint32_t
   RealizeBrush();
   RealizePolyFillMode();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  const bool small = Fits16(points);
   const Rect bounds = DevicePointBounds(points);
-  const size_t start = BeginRecord(small ? kEmrPolyPolygon16 : kEmrPolyPolygon);
-  writer_.RectL(bounds);
-  writer_.U32(static_cast<uint32_t>(counts.size()));
-  writer_.U32(static_cast<uint32_t>(points.size()));
-  for (uint32_t c : counts) writer_.U32(c);
-  for (const Point& p : points) {
-    if (small) {
-      writer_.I16(static_cast<int16_t>(p.x));
-      writer_.I16(static_cast<int16_t>(p.y));
-    } else {
-      writer_.PointL(p);
-    }
-  }
-  EndRecord(start);
+  recorder_.PolyPoly(Fits16(points) ? kEmrPolyPolygon16 : kEmrPolyPolygon, bounds, counts, points);
   if (inPath_) {
     AddPathPoints(points);
   } else if (ShapeVisible()) {
@@ -748,23 +638,17 @@ void Canvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect
   }
 
   const bool compatible = cur_.world.IsIdentity();
-  const size_t start = BeginRecord(kEmrExtTextOutW);
-  writer_.RectL(bounds);
-  writer_.U32(compatible ? kGmCompatible : kGmAdvanced);
-  writer_.F32(compatible ? kTextScaleX : 0.0f);
-  writer_.F32(compatible ? kTextScaleY : 0.0f);
-  writer_.PointL(ref);
-  writer_.U32(static_cast<uint32_t>(n));
-  const uint32_t offString = kEmrExtTextOutWFixedSize;
-  const uint32_t offDx = offString + static_cast<uint32_t>((2 * n + 3) & ~size_t{3});
-  writer_.U32(offString);
-  writer_.U32(options);
-  writer_.RectL(rect != nullptr ? *rect : kNoBounds);
-  writer_.U32(offDx);
-  for (char16_t c : text) writer_.U16(c);
-  writer_.Align4();
-  for (int32_t a : dx) writer_.I32(a);
-  EndRecord(start);
+  TextOutFields record;
+  record.bounds = bounds;
+  record.graphicsMode = compatible ? kGmCompatible : kGmAdvanced;
+  record.scaleX = compatible ? kTextScaleX : 0.0f;
+  record.scaleY = compatible ? kTextScaleY : 0.0f;
+  record.reference = ref;
+  record.options = options;
+  record.rect = rect != nullptr ? *rect : kNoBounds;
+  record.text = text;
+  record.advances = dx;
+  recorder_.TextOut(record);
 
   if (!inPath_) AddBounds(bounds);
   if (cur_.textAlign & kTaUpdateCp) cur_.pos.x = ClampToInt(static_cast<double>(ref.x + t));
@@ -785,32 +669,16 @@ void Canvas::SelectClipRects(std::span<const Rect> deviceRects, uint32_t mode) {
     throw std::invalid_argument("Canvas::SelectClipRects: unknown combination mode");
   }
   Rect box;
-  size_t count = 0;
+  std::vector<Rect>& region = scratchRects_;
+  region.clear();
   for (const Rect& r : deviceRects) {
     const Rect n = r.Normalized();
     if (n.IsEmpty()) continue;
     box = Union(box, n);
-    ++count;
+    region.push_back(n);
   }
   const bool none = deviceRects.empty() && mode == kRgnCopy;
-  if (recording_) {
-    const size_t start = BeginRecord(kEmrExtSelectClipRgn);
-    const uint32_t regionBytes = none ? 0 : static_cast<uint32_t>(32 + 16 * count);
-    writer_.U32(regionBytes);
-    writer_.U32(mode);
-    if (!none) {
-      writer_.U32(32);  // dwSize of the region header
-      writer_.U32(1);   // RDH_RECTANGLES
-      writer_.U32(static_cast<uint32_t>(count));
-      writer_.U32(static_cast<uint32_t>(16 * count));
-      writer_.RectL(box);
-      for (const Rect& r : deviceRects) {
-        const Rect n = r.Normalized();
-        if (!n.IsEmpty()) writer_.RectL(n);
-      }
-    }
-    EndRecord(start);
-  }
+  if (recording_) recorder_.ClipRegion(mode, none ? nullptr : &box, region);
   if (none) {
     cur_.hasClip = false;
     return;
@@ -835,11 +703,7 @@ void Canvas::SelectClipRects(std::span<const Rect> deviceRects, uint32_t mode) {
 }
 
 void Canvas::IntersectClipRect(const Rect& r) {
-  if (recording_) {
-    const size_t start = BeginRecord(kEmrIntersectClipRect);
-    writer_.RectL(r);
-    EndRecord(start);
-  }
+  if (recording_) recorder_.Box(kEmrIntersectClipRect, r);
   Rect d = DeviceBoxInclusive(r);
   d = r.Normalized().IsEmpty()
           ? Rect{}
@@ -849,21 +713,14 @@ void Canvas::IntersectClipRect(const Rect& r) {
 }
 
 void Canvas::ExcludeClipRect(const Rect& r) {
-  if (recording_) {
-    const size_t start = BeginRecord(kEmrExcludeClipRect);
-    writer_.RectL(r);
-    EndRecord(start);
-  }
+  if (recording_) recorder_.Box(kEmrExcludeClipRect, r);
 }
 
 // ---------------------------------------------------------------------------------
 // Saved states
 
 int Canvas::SaveDC() {
-  if (recording_) {
-    const size_t start = BeginRecord(kEmrSaveDc);
-    EndRecord(start);
-  }
+  if (recording_) recorder_.Bare(kEmrSaveDc);
   saved_.push_back(cur_);
   AcquireAll(cur_);
   return static_cast<int>(saved_.size());
@@ -880,7 +737,7 @@ bool Canvas::RestoreDC(int level) {
   if (pops <= 0 || pops > depth) return false;
   for (int i = 0; i < pops; ++i) {
     // One level per record: every reader takes a restore as one step back.
-    if (recording_) WriteU32Record(kEmrRestoreDc, static_cast<uint32_t>(-1));
+    if (recording_) recorder_.Value(kEmrRestoreDc, static_cast<uint32_t>(-1));
     ReleaseAll(cur_);
     cur_ = std::move(saved_.back());
     saved_.pop_back();
@@ -893,36 +750,32 @@ bool Canvas::RestoreDC(int level) {
 
 void Canvas::SetMapMode(uint32_t mode) {
   cur_.mapMode = mode;
-  if (recording_) WriteU32Record(kEmrSetMapMode, mode);
+  if (recording_) recorder_.Value(kEmrSetMapMode, mode);
 }
 
 void Canvas::SetWindowExt(int32_t cx, int32_t cy) {
   cur_.winExt = {cx, cy};
-  if (recording_) WritePointRecord(kEmrSetWindowExtEx, cx, cy);
+  if (recording_) recorder_.PointRecord(kEmrSetWindowExtEx, {cx, cy});
 }
 
 void Canvas::SetWindowOrg(int32_t x, int32_t y) {
   cur_.winOrg = {x, y};
-  if (recording_) WritePointRecord(kEmrSetWindowOrgEx, x, y);
+  if (recording_) recorder_.PointRecord(kEmrSetWindowOrgEx, {x, y});
 }
 
 void Canvas::SetViewportExt(int32_t cx, int32_t cy) {
   cur_.vpExt = {cx, cy};
-  if (recording_) WritePointRecord(kEmrSetViewportExtEx, cx, cy);
+  if (recording_) recorder_.PointRecord(kEmrSetViewportExtEx, {cx, cy});
 }
 
 void Canvas::SetViewportOrg(int32_t x, int32_t y) {
   cur_.vpOrg = {x, y};
-  if (recording_) WritePointRecord(kEmrSetViewportOrgEx, x, y);
+  if (recording_) recorder_.PointRecord(kEmrSetViewportOrgEx, {x, y});
 }
 
 void Canvas::SetWorldTransform(const XForm& xform) {
   cur_.world = xform;
-  if (recording_) {
-    const size_t start = BeginRecord(kEmrSetWorldTransform);
-    writer_.XFormValue(xform);
-    EndRecord(start);
-  }
+  if (recording_) recorder_.SetWorldTransform(xform);
 }
 
 void Canvas::ModifyWorldTransform(const XForm& xform, uint32_t mode) {
@@ -939,12 +792,7 @@ void Canvas::ModifyWorldTransform(const XForm& xform, uint32_t mode) {
     default:
       throw std::invalid_argument("Canvas::ModifyWorldTransform: unknown mode");
   }
-  if (recording_) {
-    const size_t start = BeginRecord(kEmrModifyWorldTransform);
-    writer_.XFormValue(xform);
-    writer_.U32(mode);
-    EndRecord(start);
-  }
+  if (recording_) recorder_.ModifyWorldTransform(xform, mode);
 }
 
 // ---------------------------------------------------------------------------------
@@ -954,29 +802,25 @@ void Canvas::BeginPath() {
   inPath_ = true;
   pathHasPoints_ = false;
   if (!recording_) return;
-  const size_t start = BeginRecord(kEmrBeginPath);
-  EndRecord(start);
+  recorder_.Bare(kEmrBeginPath);
 }
 
 void Canvas::EndPath() {
   inPath_ = false;
   if (!recording_) return;
-  const size_t start = BeginRecord(kEmrEndPath);
-  EndRecord(start);
+  recorder_.Bare(kEmrEndPath);
 }
 
 void Canvas::CloseFigure() {
   if (!recording_) return;
-  const size_t start = BeginRecord(kEmrCloseFigure);
-  EndRecord(start);
+  recorder_.Bare(kEmrCloseFigure);
 }
 
 void Canvas::AbortPath() {
   inPath_ = false;
   pathHasPoints_ = false;
   if (!recording_) return;
-  const size_t start = BeginRecord(kEmrAbortPath);
-  EndRecord(start);
+  recorder_.Bare(kEmrAbortPath);
 }
 
 void Canvas::StrokePath() {
@@ -987,9 +831,7 @@ void Canvas::StrokePath() {
   RealizePen();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
   const Rect bounds = pathHasPoints_ ? Expand(pathBounds_, DevicePenOverhang()) : kNoBounds;
-  const size_t start = BeginRecord(kEmrStrokePath);
-  writer_.RectL(bounds);
-  EndRecord(start);
+  recorder_.Box(kEmrStrokePath, bounds);
   if (!cur_.pen.IsNull()) AddBounds(bounds);
   pathHasPoints_ = false;
 }
@@ -1002,9 +844,7 @@ void Canvas::FillPath() {
   RealizeBrush();
   RealizePolyFillMode();
   const Rect bounds = pathHasPoints_ ? pathBounds_ : kNoBounds;
-  const size_t start = BeginRecord(kEmrFillPath);
-  writer_.RectL(bounds);
-  EndRecord(start);
+  recorder_.Box(kEmrFillPath, bounds);
   if (!cur_.brush.IsNull()) AddBounds(bounds);
   pathHasPoints_ = false;
 }
@@ -1019,9 +859,7 @@ void Canvas::StrokeAndFillPath() {
   RealizePolyFillMode();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
   const Rect bounds = pathHasPoints_ ? Expand(pathBounds_, DevicePenOverhang()) : kNoBounds;
-  const size_t start = BeginRecord(kEmrStrokeAndFillPath);
-  writer_.RectL(bounds);
-  EndRecord(start);
+  recorder_.Box(kEmrStrokeAndFillPath, bounds);
   if (ShapeVisible()) AddBounds(bounds);
   pathHasPoints_ = false;
 }
@@ -1029,95 +867,90 @@ void Canvas::StrokeAndFillPath() {
 // ---------------------------------------------------------------------------------
 // Block transfers
 
+BitmapTransferFields Canvas::TransferTo(int32_t x, int32_t y, int32_t width, int32_t height,
+                                        uint32_t rop) const {
+  BitmapTransferFields t;
+  t.bounds = DeviceBoxInclusive(BoxOf(x, y, width, height));
+  t.dest = {x, y};
+  t.destSize = {width, height};
+  t.rop = rop;
+  return t;
+}
+
 void Canvas::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Dib* source,
                     int32_t sx, int32_t sy, uint32_t rop) {
   if (!recording_ || width == 0 || height == 0) return;
   if (source != nullptr && source->empty()) return;
   if (source == nullptr) RealizeBrush();
-  const Rect bounds = DeviceBoxInclusive(BoxOf(x, y, width, height));
+  BitmapTransferFields t = TransferTo(x, y, width, height, rop);
+  t.source = {sx, sy};
   std::vector<uint8_t> info;
-  if (source != nullptr) info = source->InfoBytes();
-  const size_t bitsSize = source != nullptr ? source->bits().size() : 0;
-  const size_t start = BeginRecord(kEmrBitBlt);
-  writer_.RectL(bounds);
-  writer_.I32(x);
-  writer_.I32(y);
-  writer_.I32(width);
-  writer_.I32(height);
-  writer_.U32(rop);
-  writer_.I32(sx);
-  writer_.I32(sy);
-  writer_.XFormValue(XForm{});
-  writer_.U32(source != nullptr ? 0xFFFFFFu : 0u);  // background colour of the source
-  writer_.U32(kDibRgbColors);
-  const uint32_t offBmi = source != nullptr ? kEmrBitBltFixedSize : 0;
-  writer_.U32(offBmi);
-  writer_.U32(static_cast<uint32_t>(info.size()));
-  writer_.U32(source != nullptr ? offBmi + static_cast<uint32_t>(info.size()) : 0);
-  writer_.U32(static_cast<uint32_t>(bitsSize));
   if (source != nullptr) {
-    writer_.Bytes(info);
-    writer_.Bytes(source->bits());
+    info = source->InfoBytes();
+    t.sourceBackground = 0xFFFFFF;
+    t.info = info;
+    t.bits = source->bits();
   }
-  EndRecord(start);
-  if (source != nullptr || !cur_.brush.IsNull()) AddBounds(bounds);
+  recorder_.BitBlt(t);
+  if (source != nullptr || !cur_.brush.IsNull()) AddBounds(t.bounds);
 }
 
 void Canvas::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const Dib& source,
                         int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t rop) {
   if (!recording_ || width == 0 || height == 0 || source.empty()) return;
-  const Rect bounds = DeviceBoxInclusive(BoxOf(x, y, width, height));
   const std::vector<uint8_t> info = source.InfoBytes();
-  const size_t start = BeginRecord(kEmrStretchBlt);
-  writer_.RectL(bounds);
-  writer_.I32(x);
-  writer_.I32(y);
-  writer_.I32(width);
-  writer_.I32(height);
-  writer_.U32(rop);
-  writer_.I32(sx);
-  writer_.I32(sy);
-  writer_.XFormValue(XForm{});
-  writer_.U32(0xFFFFFF);
-  writer_.U32(kDibRgbColors);
-  writer_.U32(kEmrStretchBltFixedSize);
-  writer_.U32(static_cast<uint32_t>(info.size()));
-  writer_.U32(kEmrStretchBltFixedSize + static_cast<uint32_t>(info.size()));
-  writer_.U32(static_cast<uint32_t>(source.bits().size()));
-  writer_.I32(sw);
-  writer_.I32(sh);
-  writer_.Bytes(info);
-  writer_.Bytes(source.bits());
-  EndRecord(start);
-  AddBounds(bounds);
+  BitmapTransferFields t = TransferTo(x, y, width, height, rop);
+  t.source = {sx, sy};
+  t.sourceSize = {sw, sh};
+  t.sourceBackground = 0xFFFFFF;
+  t.info = info;
+  t.bits = source.bits();
+  recorder_.StretchBlt(t);
+  AddBounds(t.bounds);
 }
 
 void Canvas::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
                            int32_t sy, int32_t sw, int32_t sh, const Dib& source, uint32_t usage,
                            uint32_t rop) {
   if (!recording_ || width == 0 || height == 0 || source.empty()) return;
-  const Rect bounds = DeviceBoxInclusive(BoxOf(x, y, width, height));
   const std::vector<uint8_t> info = source.InfoBytes();
-  const size_t start = BeginRecord(kEmrStretchDiBits);
-  writer_.RectL(bounds);
-  writer_.I32(x);
-  writer_.I32(y);
-  writer_.I32(sx);
-  writer_.I32(sy);
-  writer_.I32(sw);
-  writer_.I32(sh);
-  writer_.U32(kEmrStretchDiBitsFixedSize);
-  writer_.U32(static_cast<uint32_t>(info.size()));
-  writer_.U32(kEmrStretchDiBitsFixedSize + static_cast<uint32_t>(info.size()));
-  writer_.U32(static_cast<uint32_t>(source.bits().size()));
-  writer_.U32(usage);
-  writer_.U32(rop);
-  writer_.I32(width);
-  writer_.I32(height);
-  writer_.Bytes(info);
-  writer_.Bytes(source.bits());
-  EndRecord(start);
-  AddBounds(bounds);
+  BitmapTransferFields t = TransferTo(x, y, width, height, rop);
+  t.source = {sx, sy};
+  t.sourceSize = {sw, sh};
+  t.usage = usage;
+  t.info = info;
+  t.bits = source.bits();
+  recorder_.StretchDiBits(t);
+  AddBounds(t.bounds);
+}
+
+void Canvas::PlgBlt(std::span<const Point, 3> corners, const Dib& source, int32_t sx, int32_t sy,
+                    int32_t sw, int32_t sh, const Dib* mask, int32_t mx, int32_t my) {
+  if (!recording_ || source.empty() || sw <= 0 || sh <= 0) return;
+  if (mask != nullptr && (mask->empty() || mask->bitCount() != 1)) {
+    throw std::invalid_argument("Canvas::PlgBlt: a mask has one bit per pixel");
+  }
+  // The fourth corner completes the parallelogram.
+  const Point fourth{Saturate(int64_t{corners[1].x} + corners[2].x - corners[0].x),
+                     Saturate(int64_t{corners[1].y} + corners[2].y - corners[0].y)};
+  const Point all[] = {corners[0], corners[1], corners[2], fourth};
+  const std::vector<uint8_t> info = source.InfoBytes();
+  const std::vector<uint8_t> maskInfo = mask != nullptr ? mask->InfoBytes() : std::vector<uint8_t>();
+  BitmapTransferFields t;
+  t.bounds = DevicePointBounds(all);
+  std::copy(corners.begin(), corners.end(), t.corners.begin());
+  t.source = {sx, sy};
+  t.sourceSize = {sw, sh};
+  t.sourceBackground = 0xFFFFFF;
+  t.info = info;
+  t.bits = source.bits();
+  if (mask != nullptr) {
+    t.maskOrigin = {mx, my};
+    t.maskInfo = maskInfo;
+    t.maskBits = mask->bits();
+  }
+  recorder_.PlgBlt(t);
+  AddBounds(t.bounds);
 }
 
 // ---------------------------------------------------------------------------------
@@ -1126,10 +959,7 @@ void Canvas::StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, 
 void Canvas::Comment(std::span<const uint8_t> data) {
   if (!recording_) return;
   if (data.size() > UINT32_MAX - 64) throw std::length_error("Canvas::Comment: too long");
-  const size_t start = BeginRecord(kEmrGdiComment);
-  writer_.U32(static_cast<uint32_t>(data.size()));
-  writer_.Bytes(data);
-  EndRecord(start);
+  recorder_.Comment(data);
 }
 
 // ---------------------------------------------------------------------------------
@@ -1172,31 +1002,17 @@ void MetafileCanvas::Finish() {
     frame.bottom = PixelsToHmm(int64_t{bounds.bottom} + 1);
   }
 
+  EmfHeader fields;
+  fields.bounds = bounds;
+  fields.frame = frame;
+  fields.bytes = static_cast<uint32_t>(buf.size());
+  fields.records = recordCount();
+  fields.handles = static_cast<uint16_t>(std::min<uint32_t>(handleCount(), 0xFFFF));
+  fields.device = {kReferenceScreenWidthPx, kReferenceScreenHeightPx};
+  fields.millimeters = {kReferenceScreenWidthMm, kReferenceScreenHeightMm};
+  fields.micrometers = {kReferenceScreenWidthUm, kReferenceScreenHeightUm};
   std::vector<uint8_t> header;
-  header.reserve(kEmrHeaderSize);
-  EmfWriter hw(header);
-  hw.U32(kEmrHeader);
-  hw.U32(kEmrHeaderSize);
-  hw.RectL(bounds);
-  hw.RectL(frame);
-  hw.U32(kEmfSignature);
-  hw.U32(kEmfVersion);
-  hw.U32(static_cast<uint32_t>(buf.size()));
-  hw.U32(recordCount());
-  hw.U16(static_cast<uint16_t>(std::min<uint32_t>(handleCount(), 0xFFFF)));
-  hw.U16(0);  // reserved
-  hw.U32(0);  // nDescription
-  hw.U32(0);  // offDescription
-  hw.U32(0);  // nPalEntries
-  hw.I32(kReferenceScreenWidthPx);
-  hw.I32(kReferenceScreenHeightPx);
-  hw.I32(kReferenceScreenWidthMm);
-  hw.I32(kReferenceScreenHeightMm);
-  hw.U32(0);  // cbPixelFormat
-  hw.U32(0);  // offPixelFormat
-  hw.U32(0);  // bOpenGL
-  hw.I32(kReferenceScreenWidthUm);
-  hw.I32(kReferenceScreenHeightUm);
+  EmfRecordWriter(header).Header(fields);
   std::copy(header.begin(), header.end(), buf.begin());
 
   StopRecording();

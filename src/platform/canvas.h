@@ -17,6 +17,7 @@
 
 #include "platform/dib.h"
 #include "platform/emf_format.h"
+#include "platform/emf_records.h"
 #include "platform/font.h"
 #include "platform/geometry.h"
 #include "platform/text_measure.h"
@@ -208,6 +209,14 @@ class Canvas {
   void StretchDIBits(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sx,
                      int32_t sy, int32_t sw, int32_t sh, const Dib& source,
                      uint32_t usage = kDibRgbColors, uint32_t rop = kSrcCopy);
+  // Copies the source rectangle ((sx, sy) counted from its top row) onto the
+  // parallelogram whose top-left, top-right and bottom-left corners are `corners`.
+  // Through a mask of one bit per pixel (its pixel (mx, my) under the source's (sx, sy))
+  // only the pixels where the mask is white are copied; where it is black what lies
+  // beneath stays. Without a mask it is a plain copy. Throws std::invalid_argument for a
+  // mask of more bits per pixel.
+  void PlgBlt(std::span<const Point, 3> corners, const Dib& source, int32_t sx, int32_t sy,
+              int32_t sw, int32_t sh, const Dib* mask, int32_t mx, int32_t my);
 
   // --- Comments --------------------------------------------------------------------
   void Comment(std::span<const uint8_t> data);
@@ -217,7 +226,8 @@ class Canvas {
   void StartRecording();
   // The records so far, headed by a placeholder for the header record.
   std::vector<uint8_t>& buffer() { return buf_; }
-  uint32_t recordCount() const { return records_; }
+  // The header's place counts as a record from the start.
+  uint32_t recordCount() const { return 1 + recorder_.recordsWritten(); }
   uint32_t handleCount() const { return static_cast<uint32_t>(handleRefs_.size()); }
   // Inclusive device bounds of everything drawn; IsEmpty when nothing was.
   const Rect& drawnBounds() const { return drawn_; }
@@ -279,11 +289,9 @@ class Canvas {
   void ReleaseAll(const DcState& s);
 
   // Record writing.
-  size_t BeginRecord(uint32_t type);
-  void EndRecord(size_t start) { writer_.End(start); }
-  void WriteU32Record(uint32_t type, uint32_t value);
-  void WritePointRecord(uint32_t type, int32_t x, int32_t y);
   void WriteSelect(uint32_t handle);
+  // A block or bitmap transfer to the destination box, with its device bounds.
+  BitmapTransferFields TransferTo(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) const;
   void WritePoly(uint32_t type32, uint32_t type16, std::span<const Point> points);
   void StrokePoints(uint32_t type32, uint32_t type16, std::span<const Point> points);
   void StrokePointsFromCurrent(uint32_t type32, uint32_t type16, std::span<const Point> points);
@@ -301,8 +309,7 @@ class Canvas {
 
   bool recording_ = false;
   std::vector<uint8_t> buf_;
-  EmfWriter writer_{buf_};
-  uint32_t records_ = 0;
+  EmfRecordWriter recorder_{buf_};
   std::vector<uint32_t> handleRefs_;  // reference count per handle; index 0 unused
   std::vector<bool> handleLive_;
   DcState cur_;
@@ -314,6 +321,7 @@ class Canvas {
   bool pathHasPoints_ = false;
   Rect pathBounds_;
   mutable std::vector<int32_t> scratchAdvances_;
+  std::vector<Rect> scratchRects_;
 };
 
 // Records onto a metafile. The metafile's width and height (logical units) at creation

@@ -112,8 +112,17 @@ Dib TwoByTwo() {
   return d;
 }
 
+// Three pixels wide, two tall: a swapped source width and height would show.
+Dib ThreeByTwo() {
+  Dib d(3, 2, 24);
+  d.Row(0)[0] = 0x11;
+  d.Row(1)[8] = 0x22;
+  return d;
+}
+
 TEST(CanvasRecordLayout, MatchesHandComputedBytes) {
   const Dib dib = TwoByTwo();
+  const Dib wide = ThreeByTwo();
   const std::vector<LayoutCase> cases = {
       {"move and line to",
        [](Canvas& c) {
@@ -187,6 +196,12 @@ TEST(CanvasRecordLayout, MatchesHandComputedBytes) {
                       FloatBits(1), 0, 0, 0xFFFFFF, 0, 100, 40, 140, 16}),
                Words({40, 2, 2, 1 | (24u << 16), 0, 16, 3780, 3780, 0, 0}),
                Words({0, 0x22 << 8, 0x11, 0})})},
+      {"stretch block transfer of a source wider than tall",
+       [&wide](Canvas& c) { c.StretchBlt(10, 10, 30, 10, wide, 0, 0, 3, 2, kSrcCopy); },
+       Concat({Words({77, 172, 10, 10, 39, 19, 10, 10, 30, 10, 0xCC0020, 0, 0, FloatBits(1), 0, 0,
+                      FloatBits(1), 0, 0, 0xFFFFFF, 0, 108, 40, 148, 24, 3, 2}),
+               Words({40, 3, 2, 1 | (24u << 16), 0, 24, 3780, 3780, 0, 0}),
+               Words({0, 0, 0x22, 0x11, 0, 0})})},
       {"geometric dashed pen with flat caps, stroked path",
        [](Canvas& c) {
          Pen p{Rgb(0, 0, 160), 3, PenStyle::Dash};

@@ -48,6 +48,7 @@ inline constexpr uint32_t kEmrSelectObject = 37;
 inline constexpr uint32_t kEmrCreatePen = 38;
 inline constexpr uint32_t kEmrCreateBrushIndirect = 39;
 inline constexpr uint32_t kEmrDeleteObject = 40;
+inline constexpr uint32_t kEmrCreatePalette = 49;
 inline constexpr uint32_t kEmrEllipse = 42;
 inline constexpr uint32_t kEmrRectangle = 43;
 inline constexpr uint32_t kEmrRoundRect = 44;
@@ -65,6 +66,7 @@ inline constexpr uint32_t kEmrGdiComment = 70;
 inline constexpr uint32_t kEmrExtSelectClipRgn = 75;
 inline constexpr uint32_t kEmrBitBlt = 76;
 inline constexpr uint32_t kEmrStretchBlt = 77;
+inline constexpr uint32_t kEmrPlgBlt = 79;
 inline constexpr uint32_t kEmrStretchDiBits = 81;
 inline constexpr uint32_t kEmrExtCreateFontIndirectW = 82;
 inline constexpr uint32_t kEmrExtTextOutA = 83;
@@ -79,6 +81,8 @@ inline constexpr uint32_t kEmrPolyPolygon16 = 91;
 inline constexpr uint32_t kEmrCreateMonoBrush = 93;
 inline constexpr uint32_t kEmrCreateDibPatternBrushPt = 94;
 inline constexpr uint32_t kEmrExtCreatePen = 95;
+inline constexpr uint32_t kEmrCreateColorSpace = 99;
+inline constexpr uint32_t kEmrCreateColorSpaceW = 122;
 
 // Fixed record sizes in bytes (records with arrays give their fixed part).
 inline constexpr uint32_t kEmrHeaderSize = 108;  // with both header extensions
@@ -88,6 +92,7 @@ inline constexpr uint32_t kEmrExtTextOutWFixedSize = 76;
 inline constexpr uint32_t kEmrStretchDiBitsFixedSize = 80;
 inline constexpr uint32_t kEmrBitBltFixedSize = 100;
 inline constexpr uint32_t kEmrStretchBltFixedSize = 108;
+inline constexpr uint32_t kEmrPlgBltFixedSize = 140;
 inline constexpr uint32_t kEmrExtCreatePenFixedSize = 52;
 // EXTCREATEFONTINDIRECTW with the extended logical font and an empty design vector.
 inline constexpr uint32_t kEmrExtCreateFontSize = 368;
@@ -197,6 +202,7 @@ inline constexpr uint32_t kRgnCopy = 5;
 inline constexpr uint32_t kMwtIdentity = 1;
 inline constexpr uint32_t kMwtLeftMultiply = 2;
 inline constexpr uint32_t kMwtRightMultiply = 3;
+inline constexpr uint32_t kMwtSet = 4;
 
 // The reference screen every metafile canvas records for. A common 1920 x 1080 desktop
 // screen at 96 pixels per inch; its physical size follows from those two numbers
@@ -225,68 +231,20 @@ struct XForm {
   friend bool operator==(const XForm&, const XForm&) = default;
 };
 
-// Appends little-endian values to a byte buffer and frames records in it.
+// Little-endian values appended to, or put into, a byte buffer. Whole records are laid out
+// by EmfRecordWriter (emf_records.h).
 class EmfWriter {
  public:
   explicit EmfWriter(std::vector<uint8_t>& out) : out_(out) {}
 
-  void U8(uint8_t v) { out_.push_back(v); }
-  void U16(uint16_t v) {
-    out_.push_back(static_cast<uint8_t>(v));
-    out_.push_back(static_cast<uint8_t>(v >> 8));
-  }
   void U32(uint32_t v) {
-    uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
-                    static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
-    out_.insert(out_.end(), b, b + 4);
+    out_.resize(out_.size() + 4);
+    PatchU32(out_.size() - 4, v);
   }
-  void I16(int16_t v) { U16(static_cast<uint16_t>(v)); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void F32(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    U32(bits);
-  }
-  void Bytes(std::span<const uint8_t> bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
-  void Zeros(size_t n) { out_.insert(out_.end(), n, 0); }
   void RectL(const Rect& r) {
-    I32(r.left);
-    I32(r.top);
-    I32(r.right);
-    I32(r.bottom);
+    for (int32_t edge : {r.left, r.top, r.right, r.bottom}) I32(edge);
   }
-  void PointL(const Point& p) {
-    I32(p.x);
-    I32(p.y);
-  }
-  void XFormValue(const XForm& x) {
-    F32(x.m11);
-    F32(x.m12);
-    F32(x.m21);
-    F32(x.m22);
-    F32(x.dx);
-    F32(x.dy);
-  }
-  // Pads with zeros to the next multiple of four bytes.
-  void Align4() {
-    while (out_.size() % 4 != 0) out_.push_back(0);
-  }
-
-  // Starts a record: writes its type and a size placeholder; returns the record's offset.
-  size_t Begin(uint32_t type) {
-    const size_t start = out_.size();
-    U32(type);
-    U32(0);
-    return start;
-  }
-  // Pads the record to four bytes and fills in its size; returns the size.
-  uint32_t End(size_t start) {
-    Align4();
-    const auto size = static_cast<uint32_t>(out_.size() - start);
-    PatchU32(start + 4, size);
-    return size;
-  }
-  size_t Offset() const { return out_.size(); }
   void PatchU32(size_t offset, uint32_t v) {
     out_[offset] = static_cast<uint8_t>(v);
     out_[offset + 1] = static_cast<uint8_t>(v >> 8);
@@ -346,6 +304,38 @@ class EmfBytes {
 
  private:
   std::span<const uint8_t> data_;
+};
+
+// One record inside a metafile. Field reads are bounds-checked against the record: a
+// field that does not lie wholly inside it reads as 0 (Has tells beforehand).
+class EmfRecord {
+ public:
+  EmfRecord(std::span<const uint8_t> bytes, size_t offset) : bytes_(bytes), offset_(offset) {}
+
+  uint32_t type() const { return bytes_.U32(0); }
+  uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
+  size_t offset() const { return offset_; }  // from the start of the metafile
+  std::span<const uint8_t> bytes() const { return bytes_.data(); }
+  const EmfBytes& view() const { return bytes_; }
+
+  bool Has(size_t offset, size_t length) const { return bytes_.Has(offset, length); }
+  uint8_t U8(size_t offset) const { return bytes_.U8(offset); }
+  uint16_t U16(size_t offset) const { return bytes_.U16(offset); }
+  uint32_t U32(size_t offset) const { return bytes_.U32(offset); }
+  int16_t I16(size_t offset) const { return bytes_.I16(offset); }
+  int32_t I32(size_t offset) const { return bytes_.I32(offset); }
+  float F32(size_t offset) const { return bytes_.F32(offset); }
+  Rect RectL(size_t offset) const { return bytes_.RectL(offset); }
+  Point PointL(size_t offset) const { return bytes_.PointL(offset); }
+  Point PointS(size_t offset) const { return bytes_.PointS(offset); }
+  Size SizeL(size_t offset) const { return bytes_.SizeL(offset); }
+  XForm XFormValue(size_t offset) const { return bytes_.XFormValue(offset); }
+  // The bytes [offset, offset + length) of the record, or an empty view.
+  std::span<const uint8_t> Sub(size_t offset, size_t length) const { return bytes_.Sub(offset, length); }
+
+ private:
+  EmfBytes bytes_;
+  size_t offset_;
 };
 
 // Whole reference pixels to hundredths of a millimetre, rounded to nearest.

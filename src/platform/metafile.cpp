@@ -57,53 +57,41 @@ void SizeFromHeader(const EmfHeader& h, int32_t& width, int32_t& height) {
 }  // namespace
 
 std::optional<EmfHeader> ReadEmfHeader(std::span<const uint8_t> data, std::string* error) {
-  const EmfBytes b(data);
   if (data.size() < 8) {
     SetError(error, "not an enhanced metafile: only " + std::to_string(data.size()) + " bytes");
     return std::nullopt;
   }
-  const uint32_t type = b.U32(0);
-  if (type != kEmrHeader) {
-    SetError(error, "not an enhanced metafile: the first record has type " +
-                        std::to_string(type) + " instead of the header type 1");
+  const HeaderView header{EmfBytes(data)};
+  if (header.type() != kEmrHeader) {
+    SetError(error, "not an enhanced metafile: the first record has type " + std::to_string(header.type()) +
+                        " instead of the header type 1");
     return std::nullopt;
   }
-  EmfHeader h;
-  h.headerSize = b.U32(4);
-  if (h.headerSize < kEmrHeaderMinSize) {
-    SetError(error, "damaged enhanced metafile: header record of " +
-                        std::to_string(h.headerSize) + " bytes, at least 88 expected");
+  const uint32_t headerSize = header.size();
+  if (headerSize < kEmrHeaderMinSize) {
+    SetError(error, "damaged enhanced metafile: header record of " + std::to_string(headerSize) +
+                        " bytes, at least 88 expected");
     return std::nullopt;
   }
-  if (h.headerSize % 4 != 0) {
-    SetError(error, "damaged enhanced metafile: header record size " +
-                        std::to_string(h.headerSize) + " is not a multiple of 4");
+  if (headerSize % 4 != 0) {
+    SetError(error, "damaged enhanced metafile: header record size " + std::to_string(headerSize) +
+                        " is not a multiple of 4");
     return std::nullopt;
   }
-  if (h.headerSize > data.size()) {
-    SetError(error, "truncated enhanced metafile: the header record needs " +
-                        std::to_string(h.headerSize) + " bytes, the data has " +
-                        std::to_string(data.size()));
+  if (headerSize > data.size()) {
+    SetError(error, "truncated enhanced metafile: the header record needs " + std::to_string(headerSize) +
+                        " bytes, the data has " + std::to_string(data.size()));
     return std::nullopt;
   }
-  const uint32_t signature = b.U32(40);
-  if (signature != kEmfSignature) {
-    SetError(error, "not an enhanced metafile: signature " + Hex(signature) + " instead of " +
+  if (header.signature() != kEmfSignature) {
+    SetError(error, "not an enhanced metafile: signature " + Hex(header.signature()) + " instead of " +
                         Hex(kEmfSignature));
     return std::nullopt;
   }
-  h.bounds = b.RectL(8);
-  h.frame = b.RectL(24);
-  h.bytes = b.U32(48);
-  h.records = b.U32(52);
-  h.handles = b.U16(56);
-  h.palEntries = b.U32(68);
-  h.device = b.SizeL(72);
-  h.millimeters = b.SizeL(80);
+  const EmfHeader h = header.Fields();
   if (h.bytes < h.headerSize) {
     SetError(error, "damaged enhanced metafile: total size " + std::to_string(h.bytes) +
-                        " is smaller than its header record (" +
-                        std::to_string(h.headerSize) + ")");
+                        " is smaller than its header record (" + std::to_string(h.headerSize) + ")");
     return std::nullopt;
   }
   if (h.bytes > data.size()) {
@@ -266,6 +254,11 @@ EnumerateResult Metafile::Enumerate(const std::function<bool(const EmfRecord&)>&
       return result;
     }
     const EmfRecord record(all.subspan(offset, size), offset);
+    if (const std::string damage = RecordDamage(record); !damage.empty()) {
+      result.status = EnumerateStatus::Malformed;
+      result.error = where() + " (type " + std::to_string(type) + "): " + damage;
+      return result;
+    }
     ++result.records;
     if (!visit(record)) {
       result.status = EnumerateStatus::Stopped;

@@ -11,45 +11,12 @@
 #include <vector>
 
 #include "platform/emf_format.h"
+#include "platform/emf_records.h"
 #include "platform/geometry.h"
 
 namespace folium {
 
 class Canvas;
-
-// One record inside a metafile. Field reads are bounds-checked against the record: a
-// field that does not lie wholly inside it reads as 0 (Has tells beforehand).
-class EmfRecord {
- public:
-  EmfRecord(std::span<const uint8_t> bytes, size_t offset)
-      : bytes_(bytes), offset_(offset) {}
-
-  uint32_t type() const { return bytes_.U32(0); }
-  uint32_t size() const { return static_cast<uint32_t>(bytes_.size()); }
-  size_t offset() const { return offset_; }  // from the start of the metafile
-  std::span<const uint8_t> bytes() const { return bytes_.data(); }
-
-  bool Has(size_t offset, size_t length) const { return bytes_.Has(offset, length); }
-  uint8_t U8(size_t offset) const { return bytes_.U8(offset); }
-  uint16_t U16(size_t offset) const { return bytes_.U16(offset); }
-  uint32_t U32(size_t offset) const { return bytes_.U32(offset); }
-  int16_t I16(size_t offset) const { return bytes_.I16(offset); }
-  int32_t I32(size_t offset) const { return bytes_.I32(offset); }
-  float F32(size_t offset) const { return bytes_.F32(offset); }
-  Rect RectL(size_t offset) const { return bytes_.RectL(offset); }
-  Point PointL(size_t offset) const { return bytes_.PointL(offset); }
-  Point PointS(size_t offset) const { return bytes_.PointS(offset); }
-  Size SizeL(size_t offset) const { return bytes_.SizeL(offset); }
-  XForm XFormValue(size_t offset) const { return bytes_.XFormValue(offset); }
-  // The bytes [offset, offset + length) of the record, or an empty view.
-  std::span<const uint8_t> Sub(size_t offset, size_t length) const {
-    return bytes_.Sub(offset, length);
-  }
-
- private:
-  EmfBytes bytes_;
-  size_t offset_;
-};
 
 enum class EnumerateStatus {
   Completed,  // every record up to and including the end record was visited
@@ -61,19 +28,6 @@ struct EnumerateResult {
   EnumerateStatus status = EnumerateStatus::Completed;
   size_t records = 0;  // records handed to the visitor
   std::string error;   // what was wrong, for Malformed
-};
-
-// The header fields a reader needs.
-struct EmfHeader {
-  Rect bounds;  // inclusive device pixels
-  Rect frame;   // inclusive 0.01 mm
-  uint32_t headerSize = 0;
-  uint32_t bytes = 0;
-  uint32_t records = 0;
-  uint16_t handles = 0;
-  uint32_t palEntries = 0;
-  Size device;       // reference device in pixels
-  Size millimeters;  // reference device in millimetres
 };
 
 class Metafile {
@@ -105,9 +59,10 @@ class Metafile {
                                            std::string* error = nullptr);
 
   // Hands each record in order to `visit` (which returns false to stop), up to and
-  // including the end record. A record whose size is below 8, not a multiple of 4 or
-  // beyond the metafile ends the walk as Malformed, as does a metafile without an end
-  // record.
+  // including the end record. A damaged record ends the walk as Malformed, before it is
+  // visited: one whose size is below 8, not a multiple of 4 or beyond the metafile, or
+  // whose own fields do not fit in it (RecordDamage); so does a metafile without an end
+  // record. Every reader thus sees only records whose fields are all there.
   EnumerateResult Enumerate(const std::function<bool(const EmfRecord&)>& visit) const;
 
   // Replays the records onto `target` with their device pixels moved to where the

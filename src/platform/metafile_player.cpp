@@ -49,14 +49,11 @@ PenStyle PenStyleOf(uint32_t style) {
 
 // A pattern brush becomes a solid one in the colour of its first pixel: the canvas has
 // no pattern brushes, and a flat colour is closer than nothing.
-Brush PatternBrush(const EmfRecord& r) {
-  const uint32_t usage = r.U32(12);
-  const uint32_t offBmi = r.U32(16), cbBmi = r.U32(20), offBits = r.U32(24), cbBits = r.U32(28);
+Brush PatternBrush(const PatternBrushView& record) {
+  const PackedBitmap bitmap = record.bitmap();
   Brush b;
   b.color = 0;
-  if (const auto dib = Dib::FromPacked(r.Sub(offBmi, cbBmi), r.Sub(offBits, cbBits), usage)) {
-    b.color = dib->PixelColor(0, 0);
-  }
+  if (const auto dib = Dib::FromPacked(bitmap.info, bitmap.bits, bitmap.usage)) b.color = dib->PixelColor(0, 0);
   return b;
 }
 
@@ -145,66 +142,26 @@ void MetafilePlayer::SelectStock(uint32_t index) {
   }
 }
 
-bool MetafilePlayer::ReadPoints(const EmfRecord& r, bool small, size_t countOffset,
-                                size_t pointsOffset) {
-  const uint32_t count = r.U32(countOffset);
-  const size_t each = small ? 4 : 8;
-  if (!r.Has(countOffset, 4) || count > (r.size() - std::min<size_t>(r.size(), pointsOffset)) / each) {
-    return false;
-  }
-  points_.resize(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    points_[i] = small ? r.PointS(pointsOffset + 4 * i) : r.PointL(pointsOffset + 8 * i);
-  }
-  return true;
-}
-
-void MetafilePlayer::PlayPoly(const EmfRecord& r, uint32_t type) {
-  const bool small = type >= kEmrPolyBezier16;
-  if (!ReadPoints(r, small, 24, 28)) {
-    ++skipped_;
-    return;
-  }
+void MetafilePlayer::PlayPoly(const EmfRecord& r) {
+  PolyView(r).ReadPoints(points_);
   const std::span<const Point> pts(points_);
-  switch (small ? type - kEmrPolyBezier16 + kEmrPolyBezier : type) {
-    case kEmrPolyBezier: target_.PolyBezier(pts); break;
-    case kEmrPolygon: target_.Polygon(pts); break;
-    case kEmrPolyline: target_.Polyline(pts); break;
-    case kEmrPolyBezierTo: target_.PolyBezierTo(pts); break;
-    case kEmrPolylineTo: target_.PolylineTo(pts); break;
-    default: ++skipped_; break;
+  switch (r.type()) {
+    case kEmrPolyBezier:
+    case kEmrPolyBezier16: target_.PolyBezier(pts); break;
+    case kEmrPolygon:
+    case kEmrPolygon16: target_.Polygon(pts); break;
+    case kEmrPolyline:
+    case kEmrPolyline16: target_.Polyline(pts); break;
+    case kEmrPolyBezierTo:
+    case kEmrPolyBezierTo16: target_.PolyBezierTo(pts); break;
+    default: target_.PolylineTo(pts); break;
   }
 }
 
-void MetafilePlayer::PlayPolyPoly(const EmfRecord& r, bool small, bool polygon) {
-  const uint32_t polys = r.U32(24);
-  const uint32_t total = r.U32(28);
-  const size_t each = small ? 4 : 8;
-  const size_t countsAt = 32;
-  if (!r.Has(24, 8) || polys > (r.size() - countsAt) / 4) {
-    ++skipped_;
-    return;
-  }
-  const size_t pointsAt = countsAt + 4 * size_t{polys};
-  if (total > (r.size() - pointsAt) / each) {
-    ++skipped_;
-    return;
-  }
-  counts_.resize(polys);
-  uint64_t sum = 0;
-  for (uint32_t i = 0; i < polys; ++i) {
-    counts_[i] = r.U32(countsAt + 4 * i);
-    sum += counts_[i];
-  }
-  if (sum != total) {
-    ++skipped_;
-    return;
-  }
-  points_.resize(total);
-  for (uint32_t i = 0; i < total; ++i) {
-    points_[i] = small ? r.PointS(pointsAt + 4 * i) : r.PointL(pointsAt + 8 * i);
-  }
-  if (polygon) {
+void MetafilePlayer::PlayPolyPoly(const EmfRecord& r) {
+  PolyPolyView(r).Read(counts_, points_);
+  const uint32_t type = r.type();
+  if (type == kEmrPolyPolygon || type == kEmrPolyPolygon16) {
     target_.PolyPolygon(points_, counts_);
     return;
   }
@@ -215,110 +172,90 @@ void MetafilePlayer::PlayPolyPoly(const EmfRecord& r, bool small, bool polygon) 
   }
 }
 
-void MetafilePlayer::PlayText(const EmfRecord& r, bool wide) {
-  if (!r.Has(36, 40)) {
-    ++skipped_;
-    return;
-  }
-  const Point ref = r.PointL(36);
-  const uint32_t n = r.U32(44);
-  const uint32_t offString = r.U32(48);
-  uint32_t options = r.U32(52);
-  Rect rect{0, 0, -1, -1};
-  uint32_t offDx;
-  if (options & kEtoNoRect) {
-    offDx = r.U32(56);
-    options &= ~kEtoNoRect;
-  } else {
-    rect = r.RectL(56);
-    offDx = r.U32(72);
-  }
-  const std::span<const uint8_t> chars = r.Sub(offString, size_t{n} * (wide ? 2 : 1));
-  if (n > 0 && chars.empty()) {
-    ++skipped_;
-    return;
-  }
+void MetafilePlayer::PlayText(const TextOutView& record) {
+  const uint32_t n = record.count();
+  const std::span<const uint8_t> bytes = record.characterBytes();
   std::u16string text;
-  if (wide) {
+  if (record.wide()) {
     text.resize(n);
-    for (uint32_t i = 0; i < n; ++i) {
-      text[i] = static_cast<char16_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
-    }
+    for (uint32_t i = 0; i < n; ++i) text[i] = record.wideCharacter(i);
   } else {
-    text = DecodeCodePage(kDefaultAnsiCodePage,
-                          std::string_view(reinterpret_cast<const char*>(chars.data()), n));
+    text = DecodeCodePage(kDefaultAnsiCodePage, std::string_view(reinterpret_cast<const char*>(bytes.data()), n));
   }
-  // Advances only when all of them are there; otherwise the canvas measures.
-  const size_t needed = (options & kEtoPdy) ? 2 * size_t{n} : n;
+  uint32_t options = record.options() & ~kEtoNoRect;
+  // Advances only when there is one for each character (a code page's text may decode to
+  // another number of them); otherwise the canvas measures.
   advances_.clear();
-  if (offDx != 0 && text.size() == n && r.Has(offDx, 4 * needed)) {
-    advances_.resize(needed);
-    for (size_t i = 0; i < needed; ++i) advances_[i] = r.I32(offDx + 4 * i);
+  if (record.advancesOffset() != 0 && text.size() == n) {
+    advances_.resize(record.advanceCount());
+    for (size_t i = 0; i < advances_.size(); ++i) advances_[i] = record.advance(i);
   } else {
     options &= ~kEtoPdy;
   }
+  const Rect rect = record.rect();
   const bool hasRect = !(rect.left == 0 && rect.top == 0 && rect.right == -1 && rect.bottom == -1);
+  const Point ref = record.reference();
   target_.ExtTextOut(ref.x, ref.y, options, hasRect ? &rect : nullptr, text, advances_);
 }
 
-void MetafilePlayer::PlayBlt(const EmfRecord& r, bool stretch) {
-  const uint32_t fixed = stretch ? kEmrStretchBltFixedSize : kEmrBitBltFixedSize;
-  if (r.size() < fixed) {
-    ++skipped_;
+void MetafilePlayer::PlayBitmap(const EmfRecord& r) {
+  const BitmapTransfer t = ReadBitmapTransfer(r);
+  if (!t.bitmap.present()) {
+    // Only the block transfers work on the brush alone.
+    if (r.type() == kEmrBitBlt || r.type() == kEmrStretchBlt) {
+      target_.BitBlt(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, nullptr, 0, 0, t.rop);
+    } else {
+      ++skipped_;
+    }
     return;
   }
-  const int32_t x = r.I32(24), y = r.I32(28), w = r.I32(32), h = r.I32(36);
-  const uint32_t rop = r.U32(40);
-  const int32_t sx = r.I32(44), sy = r.I32(48);
-  const uint32_t usage = r.U32(80);
-  const uint32_t offBmi = r.U32(84), cbBmi = r.U32(88), offBits = r.U32(92), cbBits = r.U32(96);
-  if (offBmi == 0 || cbBmi == 0 || offBits == 0) {
-    target_.BitBlt(x, y, w, h, nullptr, 0, 0, rop);
-    return;
-  }
-  const std::optional<Dib> dib =
-      Dib::FromPacked(r.Sub(offBmi, cbBmi), r.Sub(offBits, cbBits), usage);
+  const std::optional<Dib> dib = Dib::FromPacked(t.bitmap.info, t.bitmap.bits, t.bitmap.usage);
   if (!dib) {
     ++skipped_;
     return;
   }
-  if (stretch) {
-    target_.StretchBlt(x, y, w, h, *dib, sx, sy, r.I32(100), r.I32(104), rop);
-  } else {
-    target_.BitBlt(x, y, w, h, &*dib, sx, sy, rop);
+  switch (r.type()) {
+    case kEmrBitBlt:
+      target_.BitBlt(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, &*dib, t.source.x, t.source.y, t.rop);
+      break;
+    case kEmrStretchBlt:
+      target_.StretchBlt(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, *dib, t.source.x, t.source.y,
+                         t.sourceSize.cx, t.sourceSize.cy, t.rop);
+      break;
+    case kEmrPlgBlt:
+      PlayMaskedTransfer(t, *dib);
+      break;
+    default:
+      // The bitmap now carries its colours itself.
+      target_.StretchDIBits(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, t.source.x, t.source.y,
+                            t.sourceSize.cx, t.sourceSize.cy, *dib, kDibRgbColors, t.rop);
+      break;
   }
 }
 
-void MetafilePlayer::PlayStretchDiBits(const EmfRecord& r) {
-  if (r.size() < kEmrStretchDiBitsFixedSize) {
-    ++skipped_;
-    return;
+void MetafilePlayer::PlayMaskedTransfer(const BitmapTransfer& t, const Dib& source) {
+  std::optional<Dib> mask;
+  if (t.mask.present()) {
+    mask = Dib::FromPacked(t.mask.info, t.mask.bits, t.mask.usage);
+    // The canvas takes masks of one bit per pixel.
+    if (mask && mask->bitCount() != 1) mask = mask->CopyRect(0, 0, mask->width(), mask->height(), 1);
+    if (mask && mask->empty()) mask.reset();
   }
-  const uint32_t offBmi = r.U32(48), cbBmi = r.U32(52), offBits = r.U32(56), cbBits = r.U32(60);
-  const uint32_t usage = r.U32(64);
-  const std::optional<Dib> dib =
-      Dib::FromPacked(r.Sub(offBmi, cbBmi), r.Sub(offBits, cbBits), usage);
-  if (!dib) {
-    ++skipped_;
-    return;
-  }
-  // The bitmap now carries its colours itself.
-  target_.StretchDIBits(r.I32(24), r.I32(28), r.I32(72), r.I32(76), r.I32(32), r.I32(36),
-                        r.I32(40), r.I32(44), *dib, kDibRgbColors, r.U32(68));
+  target_.PlgBlt(t.corners, source, t.source.x, t.source.y, t.sourceSize.cx, t.sourceSize.cy,
+                 mask ? &*mask : nullptr, t.maskOrigin.x, t.maskOrigin.y);
 }
 
 void MetafilePlayer::KeepInsideBaseClip() {
   if (baseHasClip_) target_.SelectClipRects({&baseClip_, 1}, kRgnAnd);
 }
 
-void MetafilePlayer::PlayClipRegion(const EmfRecord& r) {
-  const uint32_t cb = r.U32(8);
-  const uint32_t mode = r.U32(12);
+void MetafilePlayer::PlayClipRegion(const ClipRegionView& record) {
+  const uint32_t mode = record.mode();
   if (mode < kRgnAnd || mode > kRgnCopy) {
     ++skipped_;
     return;
   }
-  if (cb == 0) {
+  if (!record.hasRegion()) {
     if (mode == kRgnCopy) {
       target_.SelectNoClip();
       KeepInsideBaseClip();
@@ -327,20 +264,9 @@ void MetafilePlayer::PlayClipRegion(const EmfRecord& r) {
     }
     return;
   }
-  if (!r.Has(16, cb) || cb < 32) {
-    ++skipped_;
-    return;
-  }
-  const uint32_t count = r.U32(24);
-  const uint32_t headerSize = std::max<uint32_t>(r.U32(16), 32);
-  if (headerSize > cb || count > (cb - headerSize) / 16) {
-    ++skipped_;
-    return;
-  }
+  const uint32_t count = record.rectCount();
   rects_.resize(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    rects_[i] = Offset(r.RectL(16 + headerSize + 16 * size_t{i}), offset_);
-  }
+  for (uint32_t i = 0; i < count; ++i) rects_[i] = Offset(record.rect(i), offset_);
   if (count == 0 && mode == kRgnCopy) {
     // An empty region clips everything away.
     const Rect nothing{offset_.x, offset_.y, offset_.x, offset_.y};
@@ -349,6 +275,11 @@ void MetafilePlayer::PlayClipRegion(const EmfRecord& r) {
   }
   target_.SelectClipRects(rects_, mode);
   if (mode == kRgnCopy || mode == kRgnOr || mode == kRgnXor) KeepInsideBaseClip();
+}
+
+void MetafilePlayer::PlaySave() {
+  target_.SaveDC();
+  ++sourceSaves_;
 }
 
 void MetafilePlayer::PlayRestore(int32_t relative) {
@@ -368,155 +299,141 @@ void MetafilePlayer::PlayRestore(int32_t relative) {
   sourceSaves_ -= pops;
 }
 
+void MetafilePlayer::PlayModifyTransform(const TransformView& record) {
+  const uint32_t mode = record.mode();
+  if (mode >= kMwtIdentity && mode <= kMwtRightMultiply) {
+    target_.ModifyWorldTransform(record.xform(), mode);
+  } else {
+    ++skipped_;
+  }
+}
+
+void MetafilePlayer::PlaySelect(uint32_t handle) {
+  if (handle & kStockObjectFlag) {
+    SelectStock(handle & ~kStockObjectFlag);
+    return;
+  }
+  const Object* o = Slot(handle);
+  if (o == nullptr || o->kind == Kind::None) {
+    ++skipped_;  // an object we never saw created: the platform ignores it too
+  } else if (o->kind == Kind::Pen) {
+    target_.SetPen(o->pen);
+  } else if (o->kind == Kind::Brush) {
+    target_.SetBrush(o->brush);
+  } else {
+    target_.SetFont(o->font);
+  }
+}
+
+void MetafilePlayer::Create(uint32_t handle, Object object) {
+  if (Object* o = Slot(handle)) {
+    *o = std::move(object);
+  } else {
+    ++skipped_;
+  }
+}
+
+void MetafilePlayer::CreatePen(const CreatePenView& record) {
+  Object o;
+  o.kind = Kind::Pen;
+  o.pen = Pen{record.color(), record.width(), PenStyleOf(record.style())};
+  Create(record.handle(), std::move(o));
+}
+
+void MetafilePlayer::CreateExtPen(const ExtCreatePenView& record) {
+  const uint32_t style = record.style();
+  Pen pen{record.color(), static_cast<int32_t>(record.width()), PenStyleOf(style)};
+  if (record.brushStyle() == kBsNull) pen.style = PenStyle::Null;
+  if ((style & kPsTypeMask) == kPsGeometric) {
+    pen.geometric = true;
+    pen.endCap = style & kPsEndcapMask;
+    pen.join = style & kPsJoinMask;
+  } else {
+    pen.width = 1;
+  }
+  Object o;
+  o.kind = Kind::Pen;
+  o.pen = pen;
+  Create(record.handle(), std::move(o));
+}
+
+void MetafilePlayer::CreateBrush(const CreateBrushView& record) {
+  Object o;
+  o.kind = Kind::Brush;
+  o.brush = Brush{record.color(), record.style() == kBsNull ? BrushStyle::Null : BrushStyle::Solid};
+  Create(record.handle(), std::move(o));
+}
+
+void MetafilePlayer::CreatePatternBrush(const PatternBrushView& record) {
+  Object o;
+  o.kind = Kind::Brush;
+  o.brush = PatternBrush(record);
+  Create(record.handle(), std::move(o));
+}
+
+void MetafilePlayer::CreateFont(const CreateFontView& record) {
+  Object o;
+  o.kind = Kind::Font;
+  o.font = FontSystem::Instance().CreateFont(record.logFont());
+  Create(record.handle(), std::move(o));
+}
+
+void MetafilePlayer::Delete(uint32_t handle) {
+  if (Object* o = Slot(handle)) *o = Object{};
+}
+
+void MetafilePlayer::PlayComment(const CommentView& record) {
+  const std::span<const uint8_t> data = record.data();
+  if (data.size() >= 4 && EmfBytes(data).U32(0) == kEmfPlusComment) {
+    ++skipped_;
+  } else {
+    target_.Comment(data);
+  }
+}
+
 bool MetafilePlayer::Handle(const EmfRecord& r) {
-  const uint32_t type = r.type();
-  if (type == kEmrHeader) {
-    Begin(r.U16(56));
+  if (r.type() == kEmrHeader) {
+    Begin(HeaderView(r).Fields().handles);
     return true;
   }
   Begin(0);
+  PlayRecord(r);
+  return true;
+}
+
+void MetafilePlayer::PlayRecord(const EmfRecord& r) {
+  const uint32_t type = r.type();
   switch (type) {
-    case kEmrEof:
-      break;
-    case kEmrSetWindowExtEx: {
-      const Size s = r.SizeL(8);
-      target_.SetWindowExt(s.cx, s.cy);
-      break;
-    }
-    case kEmrSetWindowOrgEx: {
-      const Point p = r.PointL(8);
-      target_.SetWindowOrg(p.x, p.y);
-      break;
-    }
-    case kEmrSetViewportExtEx: {
-      const Size s = r.SizeL(8);
-      target_.SetViewportExt(s.cx, s.cy);
-      break;
-    }
-    case kEmrSetViewportOrgEx: {
-      const Point p = Add(r.PointL(8), offset_);
-      target_.SetViewportOrg(p.x, p.y);
-      break;
-    }
-    case kEmrSetMapMode: target_.SetMapMode(r.U32(8)); break;
-    case kEmrSetBkMode: target_.SetBkMode(r.U32(8)); break;
-    case kEmrSetPolyFillMode: target_.SetPolyFillMode(r.U32(8)); break;
-    case kEmrSetTextAlign: target_.SetTextAlign(r.U32(8)); break;
-    case kEmrSetTextColor: target_.SetTextColor(r.U32(8)); break;
-    case kEmrSetBkColor: target_.SetBkColor(r.U32(8)); break;
-    case kEmrMoveToEx: {
-      const Point p = r.PointL(8);
-      target_.MoveTo(p.x, p.y);
-      break;
-    }
-    case kEmrLineTo: {
-      const Point p = r.PointL(8);
-      target_.LineTo(p.x, p.y);
-      break;
-    }
-    case kEmrExcludeClipRect: target_.ExcludeClipRect(r.RectL(8)); break;
-    case kEmrIntersectClipRect: target_.IntersectClipRect(r.RectL(8)); break;
-    case kEmrSaveDc:
-      target_.SaveDC();
-      ++sourceSaves_;
-      break;
-    case kEmrRestoreDc: PlayRestore(r.I32(8)); break;
-    case kEmrSetWorldTransform: target_.SetWorldTransform(r.XFormValue(8)); break;
-    case kEmrModifyWorldTransform: {
-      const uint32_t mode = r.U32(32);
-      if (mode >= kMwtIdentity && mode <= kMwtRightMultiply) {
-        target_.ModifyWorldTransform(r.XFormValue(8), mode);
-      } else {
-        ++skipped_;
-      }
-      break;
-    }
-    case kEmrSelectObject: {
-      const uint32_t h = r.U32(8);
-      if (h & kStockObjectFlag) {
-        SelectStock(h & ~kStockObjectFlag);
-        break;
-      }
-      const Object* o = Slot(h);
-      if (o == nullptr || o->kind == Kind::None) {
-        ++skipped_;  // an object we never saw created: the platform ignores it too
-      } else if (o->kind == Kind::Pen) {
-        target_.SetPen(o->pen);
-      } else if (o->kind == Kind::Brush) {
-        target_.SetBrush(o->brush);
-      } else {
-        target_.SetFont(o->font);
-      }
-      break;
-    }
-    case kEmrCreatePen: {
-      if (Object* o = Slot(r.U32(8)); o != nullptr && r.size() >= 28) {
-        o->kind = Kind::Pen;
-        o->pen = Pen{r.U32(24), r.I32(16), PenStyleOf(r.U32(12))};
-      } else {
-        ++skipped_;
-      }
-      break;
-    }
-    case kEmrExtCreatePen: {
-      Object* o = Slot(r.U32(8));
-      if (o == nullptr || r.size() < kEmrExtCreatePenFixedSize) {
-        ++skipped_;
-        break;
-      }
-      const uint32_t style = r.U32(28);
-      Pen pen{r.U32(40), r.I32(32), PenStyleOf(style)};
-      if (r.U32(36) == kBsNull) pen.style = PenStyle::Null;
-      if ((style & kPsTypeMask) == kPsGeometric) {
-        pen.geometric = true;
-        pen.endCap = style & kPsEndcapMask;
-        pen.join = style & kPsJoinMask;
-      } else {
-        pen.width = 1;
-      }
-      o->kind = Kind::Pen;
-      o->pen = pen;
-      break;
-    }
-    case kEmrCreateBrushIndirect: {
-      if (Object* o = Slot(r.U32(8)); o != nullptr && r.size() >= 24) {
-        o->kind = Kind::Brush;
-        o->brush = Brush{r.U32(16), r.U32(12) == kBsNull ? BrushStyle::Null : BrushStyle::Solid};
-      } else {
-        ++skipped_;
-      }
-      break;
-    }
+    case kEmrEof: break;
+    case kEmrSetWindowExtEx: PlayWindowExtent(PointView(r).size()); break;
+    case kEmrSetWindowOrgEx: PlayWindowOrigin(PointView(r).point()); break;
+    case kEmrSetViewportExtEx: PlayViewportExtent(PointView(r).size()); break;
+    case kEmrSetViewportOrgEx: PlayViewportOrigin(PointView(r).point()); break;
+    case kEmrSetMapMode: target_.SetMapMode(ValueView(r).value()); break;
+    case kEmrSetBkMode: target_.SetBkMode(ValueView(r).value()); break;
+    case kEmrSetPolyFillMode: target_.SetPolyFillMode(ValueView(r).value()); break;
+    case kEmrSetTextAlign: target_.SetTextAlign(ValueView(r).value()); break;
+    case kEmrSetTextColor: target_.SetTextColor(ValueView(r).value()); break;
+    case kEmrSetBkColor: target_.SetBkColor(ValueView(r).value()); break;
+    case kEmrMoveToEx: PlayMoveTo(PointView(r).point()); break;
+    case kEmrLineTo: PlayLineTo(PointView(r).point()); break;
+    case kEmrExcludeClipRect: target_.ExcludeClipRect(BoxView(r).box()); break;
+    case kEmrIntersectClipRect: target_.IntersectClipRect(BoxView(r).box()); break;
+    case kEmrSaveDc: PlaySave(); break;
+    case kEmrRestoreDc: PlayRestore(ValueView(r).signedValue()); break;
+    case kEmrSetWorldTransform: target_.SetWorldTransform(TransformView(r).xform()); break;
+    case kEmrModifyWorldTransform: PlayModifyTransform(TransformView(r)); break;
+    case kEmrSelectObject: PlaySelect(ValueView(r).value()); break;
+    case kEmrCreatePen: CreatePen(CreatePenView(r)); break;
+    case kEmrExtCreatePen: CreateExtPen(ExtCreatePenView(r)); break;
+    case kEmrCreateBrushIndirect: CreateBrush(CreateBrushView(r)); break;
     case kEmrCreateDibPatternBrushPt:
-    case kEmrCreateMonoBrush: {
-      if (Object* o = Slot(r.U32(8)); o != nullptr && r.size() >= 32) {
-        o->kind = Kind::Brush;
-        o->brush = PatternBrush(r);
-      } else {
-        ++skipped_;
-      }
-      break;
-    }
-    case kEmrExtCreateFontIndirectW: {
-      Object* o = Slot(r.U32(8));
-      if (o == nullptr || !r.Has(12, LogFont::kRecordSize)) {
-        ++skipped_;
-        break;
-      }
-      o->kind = Kind::Font;
-      o->font = FontSystem::Instance().CreateFont(LogFont::ReadFrom(r.bytes().data() + 12));
-      break;
-    }
-    case kEmrDeleteObject:
-      if (Object* o = Slot(r.U32(8))) *o = Object{};
-      break;
-    case kEmrRectangle: target_.Rectangle(r.RectL(8)); break;
-    case kEmrEllipse: target_.Ellipse(r.RectL(8)); break;
-    case kEmrRoundRect: {
-      const Size corner = r.SizeL(24);
-      target_.RoundRect(r.RectL(8), corner.cx, corner.cy);
-      break;
-    }
+    case kEmrCreateMonoBrush: CreatePatternBrush(PatternBrushView(r)); break;
+    case kEmrExtCreateFontIndirectW: CreateFont(CreateFontView(r)); break;
+    case kEmrDeleteObject: Delete(ValueView(r).value()); break;
+    case kEmrRectangle: target_.Rectangle(BoxView(r).box()); break;
+    case kEmrEllipse: target_.Ellipse(BoxView(r).box()); break;
+    case kEmrRoundRect: PlayRoundRect(RoundRectView(r)); break;
     case kEmrPolyBezier:
     case kEmrPolygon:
     case kEmrPolyline:
@@ -526,13 +443,11 @@ bool MetafilePlayer::Handle(const EmfRecord& r) {
     case kEmrPolygon16:
     case kEmrPolyline16:
     case kEmrPolyBezierTo16:
-    case kEmrPolylineTo16:
-      PlayPoly(r, type);
-      break;
-    case kEmrPolyPolygon: PlayPolyPoly(r, false, true); break;
-    case kEmrPolyPolygon16: PlayPolyPoly(r, true, true); break;
-    case kEmrPolyPolyline: PlayPolyPoly(r, false, false); break;
-    case kEmrPolyPolyline16: PlayPolyPoly(r, true, false); break;
+    case kEmrPolylineTo16: PlayPoly(r); break;
+    case kEmrPolyPolygon:
+    case kEmrPolyPolygon16:
+    case kEmrPolyPolyline:
+    case kEmrPolyPolyline16: PlayPolyPoly(r); break;
     case kEmrBeginPath: target_.BeginPath(); break;
     case kEmrEndPath: target_.EndPath(); break;
     case kEmrCloseFigure: target_.CloseFigure(); break;
@@ -540,27 +455,34 @@ bool MetafilePlayer::Handle(const EmfRecord& r) {
     case kEmrStrokePath: target_.StrokePath(); break;
     case kEmrFillPath: target_.FillPath(); break;
     case kEmrStrokeAndFillPath: target_.StrokeAndFillPath(); break;
-    case kEmrGdiComment: {
-      const uint32_t cb = r.U32(8);
-      const std::span<const uint8_t> data = r.Sub(12, cb);
-      if (data.size() != cb || (cb >= 4 && r.U32(12) == kEmfPlusComment)) {
-        ++skipped_;
-      } else {
-        target_.Comment(data);
-      }
-      break;
-    }
-    case kEmrExtSelectClipRgn: PlayClipRegion(r); break;
-    case kEmrBitBlt: PlayBlt(r, false); break;
-    case kEmrStretchBlt: PlayBlt(r, true); break;
-    case kEmrStretchDiBits: PlayStretchDiBits(r); break;
-    case kEmrExtTextOutW: PlayText(r, true); break;
-    case kEmrExtTextOutA: PlayText(r, false); break;
-    default:
-      ++skipped_;
-      break;
+    case kEmrGdiComment: PlayComment(CommentView(r)); break;
+    case kEmrExtSelectClipRgn: PlayClipRegion(ClipRegionView(r)); break;
+    case kEmrBitBlt:
+    case kEmrStretchBlt:
+    case kEmrStretchDiBits:
+    case kEmrPlgBlt: PlayBitmap(r); break;
+    case kEmrExtTextOutW:
+    case kEmrExtTextOutA: PlayText(TextOutView(r)); break;
+    default: ++skipped_; break;
   }
-  return true;
+}
+
+void MetafilePlayer::PlayWindowExtent(Size extent) { target_.SetWindowExt(extent.cx, extent.cy); }
+void MetafilePlayer::PlayWindowOrigin(Point origin) { target_.SetWindowOrg(origin.x, origin.y); }
+void MetafilePlayer::PlayViewportExtent(Size extent) { target_.SetViewportExt(extent.cx, extent.cy); }
+
+// The source's device pixels land moved by the offset.
+void MetafilePlayer::PlayViewportOrigin(Point origin) {
+  const Point p = Add(origin, offset_);
+  target_.SetViewportOrg(p.x, p.y);
+}
+
+void MetafilePlayer::PlayMoveTo(Point p) { target_.MoveTo(p.x, p.y); }
+void MetafilePlayer::PlayLineTo(Point p) { target_.LineTo(p.x, p.y); }
+
+void MetafilePlayer::PlayRoundRect(const RoundRectView& record) {
+  const Size corner = record.corner();
+  target_.RoundRect(record.box(), corner.cx, corner.cy);
 }
 
 }  // namespace folium

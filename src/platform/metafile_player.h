@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/emf_records.h"
 #include "platform/metafile.h"
 
 namespace folium {
@@ -37,17 +38,42 @@ class MetafilePlayer {
 
   void Begin(uint32_t handleCount);
   void End();
+  // One record: false would stop the walk (the player never stops it).
   bool Handle(const EmfRecord& r);
-  void SelectStock(uint32_t index);
-  Object* Slot(uint32_t handle);
-  bool ReadPoints(const EmfRecord& r, bool small, size_t countOffset, size_t pointsOffset);
-  void PlayPoly(const EmfRecord& r, uint32_t type);
-  void PlayPolyPoly(const EmfRecord& r, bool small, bool polygon);
-  void PlayText(const EmfRecord& r, bool wide);
-  void PlayBlt(const EmfRecord& r, bool stretch);
-  void PlayStretchDiBits(const EmfRecord& r);
-  void PlayClipRegion(const EmfRecord& r);
+  void PlayRecord(const EmfRecord& r);
+
+  // Mapping and positions.
+  void PlayWindowExtent(Size extent);
+  void PlayWindowOrigin(Point origin);
+  void PlayViewportExtent(Size extent);
+  void PlayViewportOrigin(Point origin);
+  void PlayModifyTransform(const TransformView& record);
+  void PlayMoveTo(Point p);
+  void PlayLineTo(Point p);
+  // Saved states.
+  void PlaySave();
   void PlayRestore(int32_t relative);
+  // Objects: created into the table, selected from it or from the stock objects.
+  Object* Slot(uint32_t handle);
+  void Create(uint32_t handle, Object object);
+  void Delete(uint32_t handle);
+  void CreatePen(const CreatePenView& record);
+  void CreateExtPen(const ExtCreatePenView& record);
+  void CreateBrush(const CreateBrushView& record);
+  void CreatePatternBrush(const PatternBrushView& record);
+  void CreateFont(const CreateFontView& record);
+  void PlaySelect(uint32_t handle);
+  void SelectStock(uint32_t index);
+  // Drawing.
+  void PlayRoundRect(const RoundRectView& record);
+  void PlayPoly(const EmfRecord& r);
+  void PlayPolyPoly(const EmfRecord& r);
+  void PlayText(const TextOutView& record);
+  void PlayBitmap(const EmfRecord& r);
+  void PlayMaskedTransfer(const BitmapTransfer& t, const Dib& source);
+  void PlayComment(const CommentView& record);
+  // Clipping: the source's clip never reaches outside the target's own.
+  void PlayClipRegion(const ClipRegionView& record);
   void KeepInsideBaseClip();
 
   Canvas& target_;

@@ -13,6 +13,7 @@
 
 #include "platform/canvas.h"
 #include "platform/codepage.h"
+#include "platform/emf_records.h"
 #include "platform/metafile_player.h"
 
 namespace folium {
@@ -39,9 +40,6 @@ void WriteFile(const fs::path& p, const std::vector<uint8_t>& data) {
 
 void PutU32(std::vector<uint8_t>& b, size_t off, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[off + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t GetU32(std::span<const uint8_t> b, size_t off) {
-  return b[off] | (b[off + 1] << 8) | (b[off + 2] << 16) | (static_cast<uint32_t>(b[off + 3]) << 24);
 }
 
 struct Rec {
@@ -221,7 +219,7 @@ TEST(MetafileFile, DamagedHeadersAreRejectedWithAReason) {
        }, "type 14"},
       {"wrong signature", [&] {
          auto b = bytes;
-         PutU32(b, 40, 0x464D4521);
+         PutU32(b, HeaderLayout::kSignature, 0x464D4521);
          return b;
        }, "signature 0x464D4521"},
       {"header record too small", [&] {
@@ -237,7 +235,7 @@ TEST(MetafileFile, DamagedHeadersAreRejectedWithAReason) {
        }, "truncated"},
       {"total smaller than the header", [&] {
          auto b = bytes;
-         PutU32(b, 48, 50);
+         PutU32(b, HeaderLayout::kBytes, 50);
          return b;
        }, "smaller than its header"},
   };
@@ -291,7 +289,7 @@ TEST(MetafileEnumerate, DamagedRecordsStopTheWalk) {
       PutU32(b, tc.sizeOffset, tc.size);
     } else {
       b.resize(164);  // drop the end record
-      PutU32(b, 48, 164);
+      PutU32(b, HeaderLayout::kBytes, 164);
     }
     std::string error;
     const std::optional<Metafile> m = Metafile::FromBytes(b, &error);
@@ -334,12 +332,10 @@ TEST(MetafileEnumerate, FieldReadsStayInsideTheRecord) {
 fs::path Fixture(const char* name) { return fs::path(FOLIUM_SOURCE_DIR) / "tests/fixtures/emf" / name; }
 
 std::u16string TextOf(const Rec& r) {
-  const uint32_t n = GetU32(r.bytes, 44);
-  const uint32_t off = GetU32(r.bytes, 48);
+  const EmfRecord record(r.bytes, 0);
+  const TextOutView text(record);
   std::u16string s;
-  for (uint32_t i = 0; i < n && off + 2 * i + 1 < r.bytes.size(); ++i) {
-    s += static_cast<char16_t>(r.bytes[off + 2 * i] | (r.bytes[off + 2 * i + 1] << 8));
-  }
+  for (uint32_t i = 0; i < text.count(); ++i) s += text.wideCharacter(i);
   return s;
 }
 
@@ -361,9 +357,8 @@ TEST(MetafileForeign, OtherProgramsMetafileLoadsAndEnumerates) {
   for (const Rec& rec : recs) {
     if (rec.type == kEmrExtTextOutW) texts.push_back(TextOf(rec));
     if (rec.type == kEmrStretchDiBits) {
-      const EmfRecord view(rec.bytes, 0);
-      const auto dib = Dib::FromPacked(view.Sub(view.U32(48), view.U32(52)),
-                                       view.Sub(view.U32(56), view.U32(60)), view.U32(64));
+      const BitmapTransfer t = ReadBitmapTransfer(EmfRecord(rec.bytes, 0));
+      const auto dib = Dib::FromPacked(t.bitmap.info, t.bitmap.bits, t.bitmap.usage);
       ASSERT_TRUE(dib.has_value());
       EXPECT_EQ(dib->width(), 8);
       EXPECT_EQ(dib->height(), 8);
@@ -421,6 +416,10 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
     c.SetFont(MakeFont(u"Arial", -16));
     c.TextOut(20, 40, u"moved");
     c.StretchDIBits(120, 10, 40, 30, 0, 0, 4, 3, bmp);
+    Dib mask(4, 3, 1);
+    mask.Row(1)[0] = 0xF0;
+    const Point corners[] = {{120, 50}, {160, 50}, {120, 80}};
+    c.PlgBlt(corners, bmp, 0, 0, 4, 3, &mask, 0, 0);
     c.SelectClipRect({0, 0, 150, 90});
     c.FillRect({0, 80, 150, 90});
   }
@@ -443,10 +442,8 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
     }
     return nullptr;
   };
-  auto bounds = [](const Rec& r) {
-    return Rect{static_cast<int32_t>(GetU32(r.bytes, 8)), static_cast<int32_t>(GetU32(r.bytes, 12)),
-                static_cast<int32_t>(GetU32(r.bytes, 16)), static_cast<int32_t>(GetU32(r.bytes, 20))};
-  };
+  // Every drawing record here starts with its device bounds.
+  auto bounds = [](const Rec& r) { return BoxView(EmfRecord(r.bytes, 0)).box(); };
   auto moved = [](Rect r) { return Rect{r.left + 300, r.top + 200, r.right + 300, r.bottom + 200}; };
 
   // The replay is bracketed by a save and a restore, with the offset as viewport origin.
@@ -456,26 +453,27 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
   const Rec* origin = find(dst, kEmrSetViewportOrgEx);
   ASSERT_NE(save, nullptr);
   ASSERT_NE(origin, nullptr);
-  EXPECT_EQ(GetU32(origin->bytes, 8), 300u);
-  EXPECT_EQ(GetU32(origin->bytes, 12), 200u);
+  EXPECT_EQ(PointView(EmfRecord(origin->bytes, 0)).point(), (Point{300, 200}));
   EXPECT_EQ(std::count(types.begin(), types.end(), kEmrRestoreDc), 1);
 
   // Logical coordinates are kept; the device bounds move by the offset.
   ASSERT_NE(find(dst, kEmrRectangle), nullptr);
   EXPECT_EQ(find(dst, kEmrRectangle)->bytes, find(src, kEmrRectangle)->bytes);
-  for (uint32_t type : {kEmrExtTextOutW, kEmrStretchDiBits}) {
+  for (uint32_t type : {kEmrExtTextOutW, kEmrStretchDiBits, kEmrPlgBlt}) {
     SCOPED_TRACE(type);
     ASSERT_NE(find(dst, type), nullptr);
     EXPECT_EQ(bounds(*find(dst, type)), moved(bounds(*find(src, type))));
   }
+  // The masked transfer keeps its corners, source and mask.
+  const std::vector<uint8_t>& masked = find(dst, kEmrPlgBlt)->bytes;
+  const std::vector<uint8_t>& original = find(src, kEmrPlgBlt)->bytes;
+  EXPECT_TRUE(std::equal(masked.begin() + PlgBltLayout::kCorners, masked.end(),
+                         original.begin() + PlgBltLayout::kCorners, original.end()));
   // The clip region is device units: it moves too.
   const Rec* clip = find(dst, kEmrExtSelectClipRgn);
   ASSERT_NE(clip, nullptr);
-  EXPECT_EQ((Rect{static_cast<int32_t>(GetU32(clip->bytes, 48)),
-                  static_cast<int32_t>(GetU32(clip->bytes, 52)),
-                  static_cast<int32_t>(GetU32(clip->bytes, 56)),
-                  static_cast<int32_t>(GetU32(clip->bytes, 60))}),
-            (Rect{300, 200, 450, 290}));
+  const EmfRecord clipRecord(clip->bytes, 0);
+  EXPECT_EQ(ClipRegionView(clipRecord).rect(0), (Rect{300, 200, 450, 290}));
   // Pattern fill inside the clip: moved.
   EXPECT_EQ(bounds(*find(dst, kEmrBitBlt, 1)), moved(bounds(*find(src, kEmrBitBlt))));
 
@@ -490,10 +488,11 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
   // Objects are the target's: its brush is 1, so the source's red pen becomes 2.
   const Rec* pen = find(dst, kEmrCreatePen);
   ASSERT_NE(pen, nullptr);
-  EXPECT_EQ(GetU32(pen->bytes, 8), 2u);
-  EXPECT_EQ(GetU32(pen->bytes, 24), Rgb(255, 0, 0));
+  const EmfRecord penRecord(pen->bytes, 0);
+  EXPECT_EQ(CreatePenView(penRecord).handle(), 2u);
+  EXPECT_EQ(CreatePenView(penRecord).color(), Rgb(255, 0, 0));
   // After the restore the target's brush 1 is selected again: no new brush for its fill.
-  EXPECT_EQ(GetU32(find(dst, kEmrBitBlt, 2)->bytes, 8 + 0), 5u);
+  EXPECT_EQ(bounds(*find(dst, kEmrBitBlt, 2)).left, 5);
   const auto restoreAt = std::find(types.begin(), types.end(), kEmrRestoreDc) - types.begin();
   EXPECT_EQ(std::count(types.begin() + restoreAt, types.end(), kEmrCreateBrushIndirect), 0);
 }
@@ -517,62 +516,45 @@ TEST(MetafileDraw, SourceClipStaysInsideTheTargetsClip) {
     if (r.type == kEmrExtSelectClipRgn) clips.push_back(r.bytes);
   }
   ASSERT_EQ(clips.size(), 3u);
-  EXPECT_EQ(GetU32(clips[1], 12), kRgnCopy);
-  EXPECT_EQ(GetU32(clips[1], 48), 300u);
-  EXPECT_EQ(GetU32(clips[2], 12), kRgnAnd);
-  EXPECT_EQ(GetU32(clips[2], 56), 400u);
+  const EmfRecord copied(clips[1], 0), kept(clips[2], 0);
+  EXPECT_EQ(ClipRegionView(copied).mode(), kRgnCopy);
+  EXPECT_EQ(ClipRegionView(copied).rect(0).left, 300);
+  EXPECT_EQ(ClipRegionView(kept).mode(), kRgnAnd);
+  EXPECT_EQ(ClipRegionView(kept).rect(0).right, 400);
   // What was drawn ends at the target's clip.
   EXPECT_EQ(target.header().bounds, (Rect{300, 200, 399, 289}));
 }
 
 // A metafile made record by record, with a header and an end record around `body`.
-Metafile HandMade(const std::function<void(EmfWriter&)>& body) {
+Metafile HandMade(const std::function<void(EmfRecordWriter&)>& body) {
   std::vector<uint8_t> b;
-  EmfWriter w(b);
-  const size_t h = w.Begin(kEmrHeader);
-  w.RectL({0, 0, -1, -1});
-  w.RectL({0, 0, 2646, 2646});
-  w.U32(kEmfSignature);
-  w.U32(kEmfVersion);
-  w.U32(0);  // bytes, patched below
-  w.U32(0);
-  w.U16(1);
-  w.U16(0);
-  w.Zeros(12);
-  w.I32(1920);
-  w.I32(1080);
-  w.I32(508);
-  w.I32(286);
-  w.End(h);
+  EmfRecordWriter w(b);
+  EmfHeader header;
+  header.bounds = {0, 0, -1, -1};
+  header.frame = {0, 0, 2646, 2646};
+  header.handles = 1;
+  header.device = {1920, 1080};
+  header.millimeters = {508, 286};
+  w.Header(header);
   body(w);
-  const size_t e = w.Begin(kEmrEof);
-  w.U32(0);
-  w.U32(16);
-  w.U32(20);
-  w.End(e);
-  w.PatchU32(48, static_cast<uint32_t>(b.size()));
+  w.Eof();
+  EmfRecordWriter::PatchHeaderTotals(b, static_cast<uint32_t>(b.size()), w.recordsWritten());
   std::string error;
   std::optional<Metafile> m = Metafile::FromBytes(b, &error);
   EXPECT_TRUE(m.has_value()) << error;
   return m ? *m : Metafile();
 }
 
-void U32Record(EmfWriter& w, uint32_t type, uint32_t value) {
-  const size_t s = w.Begin(type);
-  w.U32(value);
-  w.End(s);
-}
-
 TEST(MetafileDraw, UnbalancedStatesAndUnknownHandlesDoNotLeak) {
-  const Metafile m = HandMade([](EmfWriter& w) {
-    w.End(w.Begin(kEmrSaveDc));
-    w.End(w.Begin(kEmrSaveDc));
-    U32Record(w, kEmrRestoreDc, static_cast<uint32_t>(-1));
-    U32Record(w, kEmrRestoreDc, static_cast<uint32_t>(-5));  // more than was saved
-    U32Record(w, kEmrSetTextColor, 7);
-    U32Record(w, kEmrSelectObject, 7);                        // never created
-    U32Record(w, kEmrRestoreDc, static_cast<uint32_t>(-1));
-    U32Record(w, kEmrRestoreDc, static_cast<uint32_t>(-1));  // nothing left to restore
+  const Metafile m = HandMade([](EmfRecordWriter& w) {
+    w.Bare(kEmrSaveDc);
+    w.Bare(kEmrSaveDc);
+    w.Value(kEmrRestoreDc, static_cast<uint32_t>(-1));
+    w.Value(kEmrRestoreDc, static_cast<uint32_t>(-5));  // more than was saved
+    w.Value(kEmrSetTextColor, 7);
+    w.Value(kEmrSelectObject, 7);                        // never created
+    w.Value(kEmrRestoreDc, static_cast<uint32_t>(-1));
+    w.Value(kEmrRestoreDc, static_cast<uint32_t>(-1));  // nothing left to restore
   });
   Canvas screen;
   screen.SaveDC();
@@ -584,56 +566,71 @@ TEST(MetafileDraw, UnbalancedStatesAndUnknownHandlesDoNotLeak) {
   EXPECT_EQ(screen.textColor(), 42u);
 }
 
-TEST(MetafileDraw, DamagedRecordContentsAreSkipped) {
-  // Records whose counts and offsets point past their own end.
-  const Metafile m = HandMade([](EmfWriter& w) {
-    size_t s = w.Begin(kEmrPolygon16);
-    w.RectL({0, 0, 10, 10});
-    w.U32(1000000);  // points that are not there
-    w.I16(1);
-    w.I16(2);
-    w.End(s);
-    s = w.Begin(kEmrExtTextOutW);
-    w.RectL({0, 0, 10, 10});
-    w.U32(1);
-    w.F32(0);
-    w.F32(0);
-    w.PointL({0, 0});
-    w.U32(50);      // characters
-    w.U32(0xFFF0);  // offString far outside
-    w.U32(0);
-    w.RectL({0, 0, -1, -1});
-    w.U32(0);
-    w.End(s);
-    s = w.Begin(kEmrStretchDiBits);
-    w.RectL({0, 0, 10, 10});
-    w.Zeros(24);
-    w.U32(80);
-    w.U32(0x7FFFFFFF);  // bitmap info far longer than the record
-    w.U32(80);
-    w.U32(16);
-    w.U32(0);
-    w.U32(kSrcCopy);
-    w.I32(10);
-    w.I32(10);
-    w.End(s);
-    s = w.Begin(kEmrExtSelectClipRgn);
-    w.U32(48);
-    w.U32(kRgnCopy);
-    w.U32(32);
-    w.U32(1);
-    w.U32(100);  // rectangles that are not there
-    w.End(s);
-    s = w.Begin(kEmrExtCreateFontIndirectW);
-    w.U32(1);
-    w.Zeros(20);  // a logical font cut short
-    w.End(s);
-  });
-  Metafile copy(100, 100);
-  MetafileCanvas c(copy);
-  MetafilePlayer player(c, 0, 0);
-  EXPECT_EQ(player.Play(m).status, EnumerateStatus::Completed);
-  EXPECT_EQ(player.skippedRecords(), 5u);
+// A record whose counts or offsets point past its own end ends the walk, for every
+// reader alike: what came before it is drawn, the target's state comes back.
+TEST(MetafileDraw, DamagedRecordContentsEndTheWalk) {
+  const Dib bmp = SmallBitmap();
+  const std::vector<uint8_t> info = bmp.InfoBytes();
+  struct Case {
+    const char* name;
+    std::function<void(EmfRecordWriter&)> write;  // one record, damaged by `field`
+    size_t field;
+    uint32_t value;
+    const char* reason;
+  };
+  const Point corner[] = {{1, 2}};
+  const Rect clip{0, 0, 10, 10};
+  const Case cases[] = {
+      {"points that are not there", [&](EmfRecordWriter& w) { w.Poly(kEmrPolygon16, clip, corner); },
+       PolyView::kCount, 1000000, "1000000 points do not fit"},
+      {"characters far outside",
+       [](EmfRecordWriter& w) {
+         TextOutFields t;
+         t.text = u"ab";
+         w.TextOut(t);
+       },
+       TextOutView::kStringOffset, 0xFFF0, "text outside the record"},
+      {"a bitmap info far longer than the record",
+       [&](EmfRecordWriter& w) {
+         BitmapTransferFields t;
+         t.destSize = {10, 10};
+         t.sourceSize = {4, 3};
+         t.info = info;
+         t.bits = bmp.bits();
+         w.StretchDiBits(t);
+       },
+       StretchDiBitsLayout::kBitmap + 4, 0x7FFFFFFF, "bitmap offsets point outside the record"},
+      {"region rectangles that are not there",
+       [&](EmfRecordWriter& w) { w.ClipRegion(kRgnCopy, &clip, {&clip, 1}); },
+       ClipRegionView::kRegion + ClipRegionView::kRectCount, 100, "100 region rectangles do not fit"},
+      {"a logical font cut short", [](EmfRecordWriter& w) { w.Value(kEmrExtCreateFontIndirectW, 1); }, 0, 0,
+       "too short for its logical font"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Metafile m = HandMade([&](EmfRecordWriter& w) {
+      w.Value(kEmrSetTextColor, 7);
+      const size_t at = w.bytes().size();
+      c.write(w);
+      if (c.field != 0) EmfWriter(w.bytes()).PatchU32(at + c.field, c.value);
+      w.Box(kEmrRectangle, {0, 0, 5, 5});  // never reached
+    });
+    EnumerateResult walked;
+    const std::vector<Rec> recs = Records(m, &walked);
+    EXPECT_EQ(walked.status, EnumerateStatus::Malformed);
+    EXPECT_THAT(walked.error, ::testing::HasSubstr(c.reason));
+    EXPECT_EQ(recs.size(), 2u);  // the header and the text colour
+
+    Metafile copy(100, 100);
+    MetafileCanvas canvas(copy);
+    canvas.SetTextColor(42);
+    MetafilePlayer player(canvas, 0, 0);
+    const EnumerateResult played = player.Play(m);
+    EXPECT_EQ(played.status, EnumerateStatus::Malformed);
+    EXPECT_THAT(played.error, ::testing::HasSubstr(c.reason));
+    EXPECT_EQ(canvas.saveLevel(), 0);
+    EXPECT_EQ(canvas.textColor(), 42u);
+  }
 }
 
 }  // namespace

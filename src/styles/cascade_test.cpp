@@ -207,6 +207,43 @@ TEST_F(StyleFixture, MoreSpecificKindsWinWhateverTheSourceOrder) {
   EXPECT_EQ(Open("p", "d", "").GetOriginalForegroundColor(), Rgb(0, 0, 6));
 }
 
+// Two rules for one element, the more specific one written first: the other, later in
+// the source, must still lose.
+struct PrecedenceCase {
+  const char* winner;
+  const char* loser;
+  Elem element;
+};
+
+void PrintTo(const PrecedenceCase& c, std::ostream* os) {
+  *os << "\"" << c.winner << "\" over \"" << c.loser << "\" on " << c.element.name << "." << c.element.classKey
+      << "#" << c.element.id;
+}
+
+class PrecedenceTest : public StyleFixture, public ::testing::WithParamInterface<PrecedenceCase> {};
+
+TEST_P(PrecedenceTest, MoreSpecificRuleWinsThoughWrittenFirst) {
+  const PrecedenceCase& c = GetParam();
+  Rule(c.winner, "color", "green");
+  Rule(c.loser, "color", "red");
+  EXPECT_EQ(Open(c.element.name, c.element.classKey, c.element.id).GetOriginalForegroundColor(), kGreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PrecedenceTest,
+    ::testing::Values(PrecedenceCase{"p#i", "#i", {"p", "c", "i"}},       // tag#id over #id
+                      PrecedenceCase{"#i", "p.c", {"p", "c", "i"}},       // an id over a class
+                      PrecedenceCase{"#i", ".c", {"p", "c", "i"}},
+                      PrecedenceCase{"#i", "p", {"p", "", "i"}},
+                      PrecedenceCase{"p#i", "p.c", {"p", "c", "i"}},
+                      PrecedenceCase{".c#i", "p#i", {"p", "c", "i"}},     // class and id over tag and id
+                      PrecedenceCase{"p.c#i", ".c#i", {"p", "c", "i"}},
+                      PrecedenceCase{"p.c", ".c", {"p", "c", ""}},        // tag.class over .class
+                      PrecedenceCase{".c", "p", {"p", "c", ""}},          // a class over a tag
+                      PrecedenceCase{".b", "p", {"p", "a.b", ""}},        // one of several classes
+                      PrecedenceCase{"p.a.b", ".b", {"p", "a.b", ""}},    // all classes over one
+                      PrecedenceCase{"#i", "p.a.b", {"p", "a.b", "i"}}));
+
 TEST_F(StyleFixture, ClassRulesBeatElementRulesOnElementsWithSeveralClasses) {
   Rule("p", "color", "red");
   Rule(".a", "color", "blue");

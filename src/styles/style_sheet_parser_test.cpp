@@ -305,24 +305,21 @@ TEST_F(StyleSheetParserTest, StyleAttributes) {
 }
 
 // Rules with several selectors take a shortcut through a scratch sheet; it must give
-// what storing every declaration under every selector gives.
-TEST_F(StyleSheetParserTest, SelectorListsStoreWhatEachSelectorAloneWould) {
-  const std::string declarations =
-      "{ color: red; color: bogus; border-top-style: solid; border-top-style: none; border-color: blue;"
-      " margin: 1px 2px; font: bold 10pt serif; background-color: nonsense; visibility: hidden;"
-      " visibility: maybe; text-transform: uppercase; word-wrap: break-word; unknown: x }";
-  const std::vector<std::string> selectors = {"h1", "p.x", "div p", "a", ":link", "a:hover", "td:hover", "#id"};
+// what storing every declaration under every selector gives. `earlier` comes first in
+// both sheets; then the selectors share one rule in `together` and have one each in
+// `apart`.
+void ParseGroupedAndApart(const std::string& earlier, const std::vector<std::string>& selectors,
+                          const std::string& declarations, StyleList& together, StyleList& apart) {
   std::string grouped;
   for (const std::string& s : selectors) grouped += (grouped.empty() ? "" : ", ") + s;
-  StyleList together;
-  ParseLinkedStyleSheet(together, "h1 { color: green }" + grouped + declarations, {});
-  StyleList apart;
-  std::string one = "h1 { color: green }";
+  ParseLinkedStyleSheet(together, earlier + grouped + declarations, {});
+  std::string one = earlier;
   for (const std::string& s : selectors) one += s + declarations;
   ParseLinkedStyleSheet(apart, one, {});
+}
 
-  const std::vector<std::string> keys = {"h1", "p.x", "p 110div", "a", ":link", "a:hover", "td:hover", "#id",
-                                         "::link", "::visited", "::hover"};
+// The rule sets of the keys, which must be there, hold the same values in both sheets.
+void ExpectSameRules(const StyleList& together, const StyleList& apart, const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {
     SCOPED_TRACE(key);
     const Properties* t = together.Find(key);
@@ -331,8 +328,48 @@ TEST_F(StyleSheetParserTest, SelectorListsStoreWhatEachSelectorAloneWould) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(t->Values, a->Values);
   }
+}
+
+TEST_F(StyleSheetParserTest, SelectorListsStoreWhatEachSelectorAloneWould) {
+  const std::string declarations =
+      "{ color: red; color: bogus; border-top-style: solid; border-top-style: none; border-color: blue;"
+      " margin: 1px 2px; font: bold 10pt serif; background-color: nonsense; visibility: hidden;"
+      " visibility: maybe; text-transform: uppercase; word-wrap: break-word; unknown: x }";
+  StyleList together;
+  StyleList apart;
+  ParseGroupedAndApart("h1 { color: green }", {"h1", "p.x", "div p", "a", ":link", "a:hover", "td:hover", "#id"},
+                       declarations, together, apart);
+  ExpectSameRules(together, apart,
+                  {"h1", "p.x", "p 110div", "a", ":link", "a:hover", "td:hover", "#id", "::link", "::visited", "::hover"});
   EXPECT_EQ(together.Count(), apart.Count());
   EXPECT_EQ(together.LinkHoverActive, apart.LinkHoverActive);
+}
+
+// The shortcut copies only what the grouped rule set: margins, offsets and sizes that
+// earlier rules gave its selectors, and the grouped rule leaves alone, must stay.
+TEST_F(StyleSheetParserTest, SelectorListsKeepWhatEarlierRulesSetAndTheyLeaveAlone) {
+  const std::vector<std::string> selectors = {"h1", "p.x", "div p", "#id", "td", "li.y", "em", "span"};
+  std::string earlier;
+  for (const std::string& s : selectors) {
+    earlier += s + " { margin-top: 7px; margin-left: 3px; padding-right: 2px; border-bottom-width: 4px;"
+                   " top: 5px; left: 6px; width: 50px; height: 9px; z-index: 3; color: red }\n";
+  }
+  // Enough declarations times selectors to take the shortcut, none of them for the
+  // properties above but the colour.
+  const std::string declarations =
+      "{ color: blue; font-weight: bold; font-style: italic; text-align: center; line-height: 2;"
+      " text-indent: 1em; background-color: yellow; visibility: hidden; text-transform: uppercase;"
+      " letter-spacing: 1px }";
+  StyleList together;
+  StyleList apart;
+  ParseGroupedAndApart(earlier, selectors, declarations, together, apart);
+  const std::vector<std::string> keys = {"h1", "p.x", "p 110div", "#id", "td", "li.y", "em", "span"};
+  ExpectSameRules(together, apart, keys);
+  for (const std::string& key : keys) {
+    ASSERT_NE(together.Find(key), nullptr);
+    EXPECT_EQ((*together.Find(key))[P::MarginTop], PropValue("7px")) << key;
+    EXPECT_EQ((*together.Find(key))[P::Top], PropValue("5px")) << key;
+  }
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
-#include "pdf/pdf_enum.h"
+#include "pdf/metafile_renderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "pdf/metafile_test_support.h"
 #include "pdf/pdf_image.h"
 #include "pdf/pdf_outline.h"
+#include "platform/canvas.h"
 #include "platform/font.h"
+#include "platform/page_comments.h"
 
 namespace folium {
 namespace {
@@ -136,26 +141,15 @@ TEST(PdfEnum, ShapesPensAndBrushes) {
        "1 1 1 RG\n[] 0 d\n0.75 w\n0.67 0.67 0.67 rg\n0 834.5 7.5 7.5 re\nB\n"},
       {"an extended pen draws like a plain one",
        [](EmfBuilder& b) {
-         const size_t s = b.Begin(kEmrExtCreatePen);
-         b.W().U32(1);
-         b.W().Zeros(16);
-         b.W().U32(kPsGeometric | kPsDash | kPsEndcapFlat);
-         b.W().U32(4);
-         b.W().U32(kBsSolid);
-         b.W().U32(Rgb(0, 255, 0));
-         b.W().U32(0);
-         b.W().U32(0);
-         b.End(s);
+         b.W().ExtCreatePen(1, kPsGeometric | kPsDash | kPsEndcapFlat, 4, Rgb(0, 255, 0));
          b.Select(1).MoveTo(0, 0).LineTo(10, 0);
        },
        "0 1 0 RG\n[4 4 ] 0 d\n3 w\n0 842 m\n7.5 842 l\nS\n"},
       {"a pattern brush keeps the brush selected before it",
        [](EmfBuilder& b) {
          b.CreateBrush(1, kBsSolid, Rgb(255, 0, 0)).Select(1).SelectStock(kNullPen);
-         const size_t s = b.Begin(kEmrCreateDibPatternBrushPt);
-         b.W().U32(2);
-         b.W().Zeros(20);
-         b.End(s);
+         const Dib pattern(8, 8, 1);
+         b.W().CreateDibPatternBrush(2, kDibRgbColors, pattern.InfoBytes(), pattern.bits());
          b.Select(2).Box(kEmrRectangle, {0, 0, 10, 10});
        },
        "1 0 0 rg\n0 834.5 7.5 7.5 re\nf\n"},
@@ -169,11 +163,7 @@ TEST(PdfEnum, ShapesPensAndBrushes) {
 
 TEST(PdfEnum, RoundRectangleIsNormalisedWithCornersInPoints) {
   EmfBuilder b;
-  const size_t s = b.Begin(kEmrRoundRect);
-  b.W().RectL({40, 40, 0, 0});
-  b.W().I32(20);
-  b.W().I32(10);
-  b.End(s);
+  b.W().RoundRect({40, 40, 0, 0}, {20, 10});
   b.SelectStock(kNullPen);
   const std::string content = ReplayContent(b.Finish());
   // The same outline drawn directly: box (0, 0)-(40, 40), corners 20 x 10 pixels, the
@@ -208,6 +198,26 @@ TEST(PdfEnum, Mapping) {
          b.SelectStock(kBlackPen).MoveTo(0, 0).LineTo(10, 0);
        },
        "0 0 0 RG\n[] 0 d\n1.5 w\n7.5 827 m\n22.5 827 l\nS\n"},
+      {"a transform put before the world transform acts first",
+       [](EmfBuilder& b) {
+         b.WorldTransform({2, 0, 0, 2, 10, 20}).ModifyWorldTransform({3, 0, 0, 3, 5, 0}, kMwtLeftMultiply);
+         b.SelectStock(kBlackPen).MoveTo(0, 0).LineTo(10, 0);
+       },
+       // (0, 0) -> (5, 0) -> (20, 20); (10, 0) -> (35, 0) -> (80, 20); the pen 6 units
+       "0 0 0 RG\n[] 0 d\n4.5 w\n15 827 m\n60 827 l\nS\n"},
+      {"a transform put after the world transform acts last",
+       [](EmfBuilder& b) {
+         b.WorldTransform({2, 0, 0, 2, 10, 20}).ModifyWorldTransform({3, 0, 0, 3, 5, 0}, kMwtRightMultiply);
+         b.SelectStock(kBlackPen).MoveTo(0, 0).LineTo(10, 0);
+       },
+       // (0, 0) -> (10, 20) -> (35, 60); (10, 0) -> (30, 20) -> (95, 60)
+       "0 0 0 RG\n[] 0 d\n4.5 w\n26.25 797 m\n71.25 797 l\nS\n"},
+      {"resetting the transform to identity",
+       [](EmfBuilder& b) {
+         b.WorldTransform({2, 0, 0, 2, 10, 20}).ModifyWorldTransform({3, 0, 0, 3, 5, 0}, kMwtIdentity);
+         b.SelectStock(kBlackPen).MoveTo(0, 0).LineTo(10, 0);
+       },
+       "0 0 0 RG\n[] 0 d\n0.75 w\n0 842 m\n7.5 842 l\nS\n"},
       {"restoring the state drops a transform set after the save",
        [](EmfBuilder& b) {
          b.SaveDc().WorldTransform({2, 0, 0, 2, 10, 20}).RestoreDc();
@@ -220,6 +230,63 @@ TEST(PdfEnum, Mapping) {
          b.MoveTo(0, 0).LineTo(10, 0);
        },
        std::string(kBasePen) + "0 842 m\n7.5 842 l\nS\n"},
+  };
+  for (const ContentCase& c : cases) {
+    EmfBuilder b;
+    c.records(b);
+    EXPECT_EQ(ReplayContent(b.Finish()), "q\n" + c.expected + "Q\n") << c.name;
+  }
+}
+
+TEST(PdfEnum, RectangularClipsBecomeClipPaths) {
+  const Rect left{0, 0, 100, 100};
+  const Rect right{200, 0, 300, 100};
+  const Rect both[] = {left, right};
+  const std::string rect1 = "0 0 0 rg\n7.5 827 7.5 7.5 re\nB\n";   // {10, 10, 20, 20}
+  const std::string rect2 = "22.5 812 7.5 7.5 re\nB\n";            // {30, 30, 40, 40}, colours known
+  const ContentCase cases[] = {
+      {"an intersected rectangle clips in a state of its own, which the restore ends",
+       [](EmfBuilder& b) {
+         b.SaveDc().Box(kEmrIntersectClipRect, {0, 0, 100, 100}).Box(kEmrRectangle, {10, 10, 20, 20});
+         b.RestoreDc().Box(kEmrRectangle, {30, 30, 40, 40});
+       },
+       // After the "Q" the pen and fill colour are unknown again and written anew.
+       "q\n0 767 75 75 re\nW\nn\n" + std::string(kBasePen) + rect1 + "Q\n" + kBasePen + "0 0 0 rg\n" + rect2},
+      {"a narrower rectangle adds its path inside the same state",
+       [](EmfBuilder& b) {
+         b.Box(kEmrIntersectClipRect, {0, 0, 100, 100}).Box(kEmrRectangle, {10, 10, 20, 20});
+         b.Box(kEmrIntersectClipRect, {0, 0, 50, 50}).Box(kEmrRectangle, {30, 30, 40, 40});
+       },
+       "q\n0 767 75 75 re\nW\nn\n" + std::string(kBasePen) + rect1 + "0 804.5 37.5 37.5 re\nW\nn\n" + rect2 +
+           "Q\n"},
+      {"a region of two rectangles in device units; selecting no region ends the clip",
+       [&](EmfBuilder& b) {
+         const Rect bound{0, 0, 300, 100};
+         b.W().ClipRegion(kRgnCopy, &bound, both);
+         b.Box(kEmrRectangle, {10, 10, 20, 20});
+         b.W().ClipRegion(kRgnCopy, nullptr, {});
+         b.Box(kEmrRectangle, {30, 30, 40, 40});
+       },
+       "q\n0 767 75 75 re\n150 767 75 75 re\nW\nn\n" + std::string(kBasePen) + rect1 + "Q\n" + kBasePen +
+           "0 0 0 rg\n" + rect2},
+      {"an empty region lets nothing through",
+       [](EmfBuilder& b) {
+         const Rect bound{};
+         b.W().ClipRegion(kRgnCopy, &bound, {});
+         b.Box(kEmrRectangle, {10, 10, 20, 20});
+       },
+       "q\n0 0 0 0 re\nW\nn\n" + std::string(kBasePen) + rect1 + "Q\n"},
+      {"a clip that nothing is drawn in writes nothing",
+       [](EmfBuilder& b) {
+         b.SaveDc().Box(kEmrIntersectClipRect, {0, 0, 100, 100}).RestoreDc();
+         b.Box(kEmrRectangle, {10, 10, 20, 20});
+       },
+       std::string(kBasePen) + rect1},
+      {"a line path is stroked inside its clip",
+       [](EmfBuilder& b) {
+         b.SaveDc().Box(kEmrIntersectClipRect, {0, 0, 100, 100}).MoveTo(0, 10).LineTo(20, 10).RestoreDc();
+       },
+       "q\n0 767 75 75 re\nW\nn\n" + std::string(kBasePen) + "0 834.5 m\n15 834.5 l\nS\nQ\n"},
   };
   for (const ContentCase& c : cases) {
     EmfBuilder b;
@@ -283,29 +350,31 @@ TEST(PdfEnum, DamagedRecordsEndThePageCleanly) {
       {"a polygon whose count overruns the record",
        [](EmfBuilder& b) {
          const Point pts[] = {{0, 0}, {1, 1}};
+         const size_t at = b.Mark();
          b.Poly(kEmrPolygon, pts);
-         b.W().PatchU32(b.W().Offset() - 2 * 8 - 4, 3);
+         b.PatchU32(at + PolyView::kCount, 3);
        },
        EnumerateStatus::Malformed, "3 points do not fit"},
       {"a bitmap whose bits lie outside its record",
        [&](EmfBuilder& b) {
+         const size_t at = b.Mark();
          b.StretchDiBits(0, 0, 2, 2, dib);
-         // offBitsSrc of the record just written
-         const size_t start = b.W().Offset() - (kEmrStretchDiBitsFixedSize + dib.InfoBytes().size() + dib.bits().size());
-         b.W().PatchU32(start + 56, 4000);
+         b.PatchU32(at + StretchDiBitsLayout::kBitmap + 8, 4000);  // where the bits start
        },
        EnumerateStatus::Malformed, "bitmap offsets point outside the record"},
       {"text whose characters lie outside its record",
        [](EmfBuilder& b) {
+         const size_t at = b.Mark();
          b.Text(0, 20, u"ab");
-         b.W().PatchU32(b.W().Offset() - 80 + 44, 1000);  // nChars of the 80-byte record
+         b.PatchU32(at + TextOutView::kCount, 1000);
        },
        EnumerateStatus::Malformed, "text outside the record"},
       {"a comment longer than its record",
        [](EmfBuilder& b) {
          const uint8_t data[] = {1, 'x'};
+         const size_t at = b.Mark();
          b.Comment(data);
-         b.W().PatchU32(b.W().Offset() - 4 - 4, 100);
+         b.PatchU32(at + CommentView::kDataSize, 100);
        },
        EnumerateStatus::Malformed, "comment data runs past the record"},
   };
@@ -392,22 +461,11 @@ TEST(PdfEnum, SourceRectanglesCountFromWhereTheRecordSays) {
       b.StretchDiBits(0, 0, 1, 1, d, 0, 0, 1, 1);
     } else {
       const std::vector<uint8_t> info = d.InfoBytes();
-      const size_t s = b.Begin(kEmrBitBlt);
-      b.W().RectL({0, 0, 0, 0});
-      for (int32_t v : {0, 0, 1, 1}) b.W().I32(v);
-      b.W().U32(kSrcCopy);
-      b.W().I32(0);
-      b.W().I32(0);
-      b.W().XFormValue(XForm{});
-      b.W().U32(0);
-      b.W().U32(kDibRgbColors);
-      b.W().U32(kEmrBitBltFixedSize);
-      b.W().U32(static_cast<uint32_t>(info.size()));
-      b.W().U32(kEmrBitBltFixedSize + static_cast<uint32_t>(info.size()));
-      b.W().U32(static_cast<uint32_t>(d.bits().size()));
-      b.W().Bytes(info);
-      b.W().Bytes(d.bits());
-      b.End(s);
+      BitmapTransferFields t;
+      t.destSize = {1, 1};
+      t.info = info;
+      t.bits = d.bits();
+      b.W().BitBlt(t);
     }
     ReplayPage p;
     EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed) << c.name;
@@ -415,6 +473,36 @@ TEST(PdfEnum, SourceRectanglesCountFromWhereTheRecordSays) {
     ASSERT_NE(image, nullptr) << c.name;
     EXPECT_EQ(image->Data().ReadAll(), c.pixel) << c.name;
   }
+}
+
+TEST(PdfEnum, StretchedBlockTransferKeepsTheSourceShape) {
+  // 3 x 2: top row red, green, blue; bottom row white, black, grey.
+  Dib wide(3, 2, 24);
+  const ColorRef colors[2][3] = {{Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255)},
+                                 {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(128, 128, 128)}};
+  for (int32_t y = 0; y < 2; ++y) {
+    for (int32_t x = 0; x < 3; ++x) {
+      uint8_t* p = wide.Row(y) + 3 * x;
+      p[0] = BlueOf(colors[y][x]);
+      p[1] = GreenOf(colors[y][x]);
+      p[2] = RedOf(colors[y][x]);
+    }
+  }
+  Metafile m(794, 1123);
+  {
+    MetafileCanvas c(m);
+    c.StretchBlt(10, 10, 30, 10, wide, 0, 0, 3, 2, kSrcCopy);
+  }
+  ReplayPage p;
+  EXPECT_EQ(p.Draw(m).status, EnumerateStatus::Completed);
+  EXPECT_EQ(p.Content(), "q\nq\n22.5 0 0 7.5 7.5 827 cm\n/CorImg0 Do\nQ\nQ\n");
+  PdfImage* image = OnlyImage(p.doc);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->Width(), 3);
+  EXPECT_EQ(image->Height(), 2);
+  EXPECT_EQ(image->Data().ReadAll(), std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF"
+                                                 "\xFF\xFF\xFF\x00\x00\x00\x80\x80\x80",
+                                                 18));
 }
 
 TEST(PdfEnum, SourceBeyondTheBitmapIsClippedAndTheDestinationWithIt) {
@@ -428,6 +516,63 @@ TEST(PdfEnum, SourceBeyondTheBitmapIsClippedAndTheDestinationWithIt) {
   EXPECT_EQ(p.Content(), "q\nq\n15 0 0 15 0 812 cm\n/CorImg0 Do\nQ\nQ\n");
   ASSERT_NE(OnlyImage(p.doc), nullptr);
   EXPECT_EQ(OnlyImage(p.doc)->Width(), 2);
+}
+
+TEST(PdfEnum, MaskedTransferDrawsItsPieceThroughItsStencil) {
+  // Source: columns 1 and 2 of a 3 x 2 bitmap; the mask's pixel (2, 0) lies under the
+  // source's (1, 0), and its black pixels leave the page alone.
+  Dib source(3, 2, 24);
+  for (int32_t y = 0; y < 2; ++y) std::fill(source.Row(y), source.Row(y) + 9, static_cast<uint8_t>(0x40 + y));
+  Dib mask(4, 2, 1);
+  mask.palette()[1] = {0xFF, 0xFF, 0xFF, 0};
+  mask.Row(0)[0] = 0b0010'0000;  // only (2, 0) white: the source's (1, 0) shows
+  mask.Row(1)[0] = 0b0011'0000;  // (2, 1) and (3, 1): the whole bottom row shows
+  const std::vector<uint8_t> info = source.InfoBytes();
+  const std::vector<uint8_t> maskInfo = mask.InfoBytes();
+  struct Case {
+    const char* name;
+    std::array<Point, 3> corners;
+    const char* placement;
+  };
+  const Case cases[] = {
+      {"upright", {Point{10, 10}, Point{30, 10}, Point{10, 30}}, "15 0 0 15 7.5 819.5 cm\n"},
+      {"mirrored", {Point{30, 10}, Point{10, 10}, Point{30, 30}}, "-15 0 0 15 22.5 819.5 cm\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapTransferFields t;
+    t.corners = c.corners;
+    t.source = {1, 0};
+    t.sourceSize = {2, 2};
+    t.info = info;
+    t.bits = source.bits();
+    t.maskOrigin = {2, 0};
+    t.maskInfo = maskInfo;
+    t.maskBits = mask.bits();
+    EmfBuilder b;
+    b.W().PlgBlt(t);
+    ReplayPage p;
+    EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
+    EXPECT_NE(p.Content().find(std::string(c.placement) + "/CorImg0 Do\n"), std::string::npos) << p.Content();
+    PdfImage* image = OnlyImage(p.doc);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Width(), 2);
+    EXPECT_EQ(image->Height(), 2);
+    auto* stencil = dynamic_cast<PdfStream*>(image->StreamDict().ValueOf("Mask"));
+    ASSERT_NE(stencil, nullptr);
+    EXPECT_EQ(stencil->Data().ReadAll(), std::string("\x40\x00", 2));  // top row: the source's (2, 0) stays out
+  }
+}
+
+TEST(PdfEnum, MaskedTransferWithoutABitmapPaintsNothing) {
+  BitmapTransferFields t;
+  t.corners = {Point{0, 0}, Point{10, 0}, Point{0, 10}};
+  t.sourceSize = {10, 10};
+  EmfBuilder b;
+  b.W().PlgBlt(t);
+  ReplayPage p;
+  EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
+  EXPECT_EQ(p.Content(), "q\nQ\n");
 }
 
 TEST(PdfEnum, MonochromeBitmapStaysOneBitAndBecomesIndexed) {
@@ -465,20 +610,13 @@ TEST(PdfEnum, UnreadableBitmapIsLeftOut) {
   Dib d(2, 2, 24);
   std::vector<uint8_t> info = d.InfoBytes();
   info[16] = 4;  // compression: a JPEG picture we do not read
-  const size_t s = b.Begin(kEmrStretchDiBits);
-  b.W().RectL({0, 0, 1, 1});
-  for (int32_t v : {0, 0, 0, 0, 2, 2}) b.W().I32(v);
-  b.W().U32(kEmrStretchDiBitsFixedSize);
-  b.W().U32(static_cast<uint32_t>(info.size()));
-  b.W().U32(kEmrStretchDiBitsFixedSize + static_cast<uint32_t>(info.size()));
-  b.W().U32(static_cast<uint32_t>(d.bits().size()));
-  b.W().U32(kDibRgbColors);
-  b.W().U32(kSrcCopy);
-  b.W().I32(2);
-  b.W().I32(2);
-  b.W().Bytes(info);
-  b.W().Bytes(d.bits());
-  b.End(s);
+  BitmapTransferFields t;
+  t.bounds = {0, 0, 1, 1};
+  t.destSize = {2, 2};
+  t.sourceSize = {2, 2};
+  t.info = info;
+  t.bits = d.bits();
+  b.W().StretchDiBits(t);
   b.MoveTo(0, 0).LineTo(1, 0);
   EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
   EXPECT_EQ(p.doc.XObjectList().ItemCount(), 0);
@@ -638,6 +776,76 @@ TEST(PdfEnumText, RotatedFontUsesATextMatrix) {
   EXPECT_EQ(LineWith(content, " Tm\n"), "0 1 -1 0 75 692 Tm\n") << content;
 }
 
+// The alignment offsets of rotated text turn with the text: the run of advance t = 50 at
+// (100, 200) starts where the alignment puts it along and across the rotated baseline.
+TEST(PdfEnumText, RotatedTextIsAlignedAlongItsOwnBaseline) {
+  LogFont lf = ArialPx(-16);
+  const TextMetrics tm = FontSystem::Instance().CreateFont(lf)->textMetrics();
+  const int32_t advances[] = {30, 20};
+  struct Case {
+    const char* name;
+    int32_t escapement;
+    uint32_t align;
+    double x;  // text origin, logical units
+    double y;
+  };
+  // Turned by 90 degrees the run goes up the page: "along" is -y, "down from the
+  // baseline" is +x.
+  const double c30 = std::cos(30 * 3.14159265358979323846 / 180);
+  const double s30 = std::sin(30 * 3.14159265358979323846 / 180);
+  const Case cases[] = {
+      {"90 degrees, right", 900, kTaRight | kTaBaseline, 100, 250},
+      {"90 degrees, centre", 900, kTaCenter | kTaBaseline, 100, 225},
+      {"90 degrees, top", 900, kTaLeft | kTaTop, 100.0 + tm.ascent, 200},
+      {"90 degrees, bottom", 900, kTaLeft | kTaBottom, 100.0 - tm.descent, 200},
+      {"30 degrees, centre and bottom", 300, kTaCenter | kTaBottom,
+       100.0 - std::round(25 * c30 + tm.descent * s30), 200.0 - std::round(tm.descent * c30 - 25 * s30)},
+      {"30 degrees, right and top", 300, kTaRight | kTaTop,
+       100.0 - std::round(50 * c30 - tm.ascent * s30), 200.0 - std::round(-tm.ascent * c30 - 50 * s30)},
+  };
+  for (const Case& c : cases) {
+    lf.escapement = c.escapement;
+    EmfBuilder b;
+    b.CreateFont(1, lf).Select(1).TextAlign(c.align).Text(100, 200, u"AB", advances);
+    const std::string content = ReplayContent(b.Finish());
+    const double a = c.escapement / 10 * 3.14159265358979323846 / 180;
+    const std::string matrix = Num(std::cos(a)) + Num(std::sin(a)) + Num(-std::sin(a)) + Num(std::cos(a));
+    EXPECT_EQ(LineWith(content, " Tm\n"), matrix + Num(c.x * 0.75) + Num(842 - c.y * 0.75) + "Tm\n")
+        << c.name << "\n" << content;
+  }
+}
+
+// The number before an operator on the content's line that ends with it, e.g. "Tf".
+double Operand(const std::string& content, std::string_view op, int fromEnd) {
+  std::istringstream line(LineWith(content, op));
+  std::vector<std::string> words;
+  for (std::string w; line >> w;) words.push_back(w);
+  return words.size() > static_cast<size_t>(fromEnd) ? std::stod(words[words.size() - 1 - fromEnd]) : -1;
+}
+
+// Beyond the page canvas's 300 points a text is set in half (a third...) the size and
+// scaled back up by its text matrix; its measure and word spacing follow.
+TEST(PdfEnumText, TextLargerThanTheCanvasFontLimitIsDrawnAtItsSize) {
+  LogFont lf = ArialPx(-667);  // 500.25 points
+  const std::u16string text = u"a b c";
+  ReplayPage measure;
+  measure.doc.Canvas().SetFontByLogFont(lf, 500.25f / 2);
+  const int64_t m = std::llround(measure.doc.Canvas().MeasureText(text) * 2 / 0.75f);
+  // The advances add 3 units to each of the two spaces.
+  const int32_t advances[] = {static_cast<int32_t>(m + 6), 0, 0, 0, 0};
+  EmfBuilder b;
+  b.CreateFont(1, lf).Select(1).TextAlign(kTaBaseline).Text(10, 800, text, advances);
+  ReplayPage p;
+  ASSERT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
+  const std::string content = p.Content();
+  const double fontSize = Operand(content, " Tf\n", 1);
+  EXPECT_LE(fontSize, 300) << content;
+  EXPECT_NEAR(fontSize * Operand(content, " Tm\n", 6), 500.25, 0.01) << content;
+  EXPECT_EQ(LineWith(content, " Tm\n"), "2 0 0 2 7.5 242 Tm\n") << content;
+  // 3 units a space are 2.25 points, in text space scaled by 2.
+  EXPECT_NEAR(Operand(content, " Tw\n", 1) * 2, 2.25, 0.011) << content;
+}
+
 TEST(PdfEnumText, GlyphIndicesGoThroughTheUnicodeCompanion) {
   const std::shared_ptr<const Font> arial = FontSystem::Instance().CreateFont(ArialPx(-16));
   const std::u16string glyphs{static_cast<char16_t>(arial->GlyphIndex(U'A'))};
@@ -652,21 +860,6 @@ TEST(PdfEnumText, GlyphIndicesGoThroughTheUnicodeCompanion) {
 
 // --- comments ----------------------------------------------------------------------------
 
-std::vector<uint8_t> LinkComment(Rect r, std::string_view name) {
-  std::vector<uint8_t> data{2};
-  EmfWriter w(data);
-  w.RectL(r);
-  data.insert(data.end(), name.begin(), name.end());
-  return data;
-}
-
-std::vector<uint8_t> NamedComment(uint8_t kind, std::string_view text, int level = -1) {
-  std::vector<uint8_t> data{kind};
-  if (level >= 0) data.push_back(static_cast<uint8_t>(level));
-  data.insert(data.end(), text.begin(), text.end());
-  return data;
-}
-
 TEST(PdfEnum, CommentsAddLinksAndDestinations) {
   PdfDocument doc(false, 1252);
   doc.AddPage();
@@ -676,8 +869,8 @@ TEST(PdfEnum, CommentsAddLinksAndDestinations) {
   doc.Canvas().DrawMetafile(first.Finish());
   PdfPage* target = doc.AddPage();
   EmfBuilder second;
-  second.MoveTo(0, 100).Comment(NamedComment(1, "chapter"));
-  second.Comment(NamedComment(1, "chapter"));  // a duplicate is refused quietly
+  second.MoveTo(0, 100).Comment(NamedDestinationComment("chapter"));
+  second.Comment(NamedDestinationComment("chapter"));  // a duplicate is refused quietly
   EXPECT_EQ(doc.Canvas().DrawMetafile(second.Finish()).status, EnumerateStatus::Completed);
 
   PdfArray* annots = doc.Pages()[0]->PdfArrayOf("Annots");
@@ -698,9 +891,9 @@ TEST(PdfEnum, OutlineCommentsNeedAnOutlineTree) {
     PdfDocument doc(withOutlines, 1252);
     doc.AddPage();
     EmfBuilder b;
-    b.MoveTo(0, 20).Comment(NamedComment(0, "  Introduction\t", 1));
-    b.Comment(NamedComment(0, "Details", 2));
-    b.Comment(NamedComment(0, "", 1));  // too short: ignored
+    b.MoveTo(0, 20).Comment(OutlineEntryComment(1, "  Introduction\t"));
+    b.Comment(OutlineEntryComment(2, "Details"));
+    b.Comment(OutlineEntryComment(1, ""));  // too short: ignored
     doc.Canvas().DrawMetafile(b.Finish());
     if (!withOutlines) {
       EXPECT_EQ(doc.OutlineRoot(), nullptr);
@@ -711,6 +904,30 @@ TEST(PdfEnum, OutlineCommentsNeedAnOutlineTree) {
     EXPECT_NE(file.find("/Title (Details)"), std::string::npos);
     EXPECT_NE(file.find("/Count 2"), std::string::npos);
   }
+}
+
+// A page cut from a longer drawing: what lies wholly below the cut is not in the page.
+TEST(PdfEnum, TextAndBitmapsWhollyOutsideTheClipAreLeftOut) {
+  LogFont lf;
+  lf.height = -16;
+  lf.SetFaceName(u"Arial");
+  const int32_t advances[] = {40, 40, 40, 40, 40};
+  EmfBuilder b;
+  b.CreateFont(1, lf).Select(1).TextAlign(kTaBaseline);
+  b.Box(kEmrIntersectClipRect, {0, 0, 794, 500});
+  b.Text(10, 300, u"Above", advances);
+  b.Text(10, 505, u"Cut", advances);  // its cell reaches above the cut: kept
+  b.Text(10, 700, u"Below", advances);
+  b.StretchDiBits(10, 400, 20, 20, Quadrants());
+  b.StretchDiBits(10, 600, 20, 20, Quadrants());
+  ReplayPage p;
+  EXPECT_EQ(p.Draw(b.Finish()).status, EnumerateStatus::Completed);
+  const std::string content = p.Content();
+  EXPECT_NE(content.find("(Above) Tj"), std::string::npos) << content;
+  EXPECT_NE(content.find("(Cut) Tj"), std::string::npos) << content;
+  EXPECT_EQ(content.find("(Below) Tj"), std::string::npos) << content;
+  EXPECT_EQ(Count(content, " Do\n"), 1u) << content;
+  EXPECT_EQ(Count(content, "BT\n"), 2u) << content;
 }
 
 }  // namespace
