@@ -29,7 +29,7 @@ struct ToolResult {
 };
 
 inline bool ToolOnPath(const std::string& tool) {
-  // A name with a slash is a path of its own.
+  // A name with a slash is a path of its own, as the spawning call treats it.
   if (tool.find('/') != std::string::npos) return ::access(tool.c_str(), X_OK) == 0;
   const char* path = std::getenv("PATH");
   const std::string dirs = path ? path : "/usr/bin:/bin";
