@@ -138,6 +138,16 @@ class HtmlTable : public SectionSubsBase {
   void SettleCutInsideRow(const Rect& clip, int32_t x, size_t row);
   void DrawInParts(Canvas& canvas, const Rect& clip, int32_t x);
   void SplitTail();
+  // The height of the footer rows drawn below a page's cut, 0 without footer rows.
+  int32_t FooterBand() const;
+  // What the cut is lowered by on the first page of a split, so that the footer rows fit
+  // below it.
+  int32_t FooterReserve() const;
+  // The header and footer rows repeated on every page leave room for body rows.
+  bool RepeatsLeaveRoom(const Rect& page) const;
+  // Something in the rows drawn (a forced page break) cut the page between the table's
+  // header rows and the end of its body.
+  bool CutInsideBody() const;
 
   // Queries.
   const CellObj* CellAt(int32_t x, int32_t y) const;
@@ -151,6 +161,8 @@ class HtmlTable : public SectionSubsBase {
   std::vector<int32_t> rowTop_;
   std::vector<int32_t> rowReach_;
   std::vector<int32_t> columnLeft_;  // column lefts from the table's X, one more entry
+  // While a split table's body is continued on a new page: where the last page was cut.
+  int32_t continuedFrom_ = INT32_MIN;
   // The row heights were sized in this layout pass for these widths and table height.
   int32_t sizedPass_ = -1;
   std::vector<int32_t> sizedWidths_;

@@ -32,6 +32,7 @@ int32_t HtmlTable::Draw(Canvas& canvas, const Rect& clip, IndentManager&, int32_
   const bool noOtherSplit = doc.SplitTable == nullptr || doc.SplitTable == this;
   if (outermost && paged && HasHeadFoot && SectionY < doc.PageCutY && noOtherSplit) {
     DrawInParts(canvas, clip, x);
+    continuedFrom_ = INT32_MIN;
   } else {
     DrawRows(canvas, clip, x, 0, RowList.size());
   }
@@ -62,7 +63,10 @@ void HtmlTable::DrawRow(Canvas& canvas, const Rect& clip, int32_t x, size_t r) {
   if (paged) {
     const int32_t half = CellSpacing / 2;
     const int32_t pageHeight = clip.bottom - clip.top;
-    const bool belowPageTop = screenY > clip.top;
+    // A continued body is drawn from a pixel above where the last page was cut; the rows
+    // down to the cut were on that page, and their page breaks are spent.
+    const int32_t pageTop = std::max(doc.Settings.ScrollY + clip.top, continuedFrom_);
+    const bool belowPageTop = y > pageTop;
     int32_t& cut = doc.PageCutY;
     auto cutAt = [&](int32_t at) {
       cut = std::min(cut, at);
@@ -82,7 +86,7 @@ void HtmlTable::DrawRow(Canvas& canvas, const Rect& clip, int32_t x, size_t r) {
         return;
       }
     }
-    if (row.PageBreakAfter && y + h > doc.Settings.ScrollY + clip.top && y + h + half < cut) {
+    if (row.PageBreakAfter && y + h > pageTop && y + h + half < cut) {
       cut = y + h + half;
       doc.TableCut = true;
     }
@@ -160,14 +164,35 @@ bool HtmlTable::WaitsForNextPage(const Rect& clip, int32_t top, int32_t cutAt) {
   return true;
 }
 
+int32_t HtmlTable::FooterBand() const {
+  if (FirstFootRow < 0) return 0;
+  return std::max(2 * CellSpacing, CellSpacing + 1) + TailHeight + BorderBottom();
+}
+
+int32_t HtmlTable::FooterReserve() const {
+  return std::max(TailHeight + CellSpacing + BorderBottom() + 5, FooterBand());
+}
+
+bool HtmlTable::RepeatsLeaveRoom(const Rect& page) const {
+  // Body rows up to this height are never cut, so a page must have room for one.
+  const int32_t repeated = BorderTop() + HeadHeight + FooterReserve();
+  return repeated + kUncutRowHeight <= page.bottom - page.top;
+}
+
+bool HtmlTable::CutInsideBody() const {
+  const int32_t cut = Document->PageCutY;
+  const size_t headRows = std::min(static_cast<size_t>(HeadRows), RowList.size());
+  const size_t bodyEnd = FirstFootRow >= 0 ? static_cast<size_t>(FirstFootRow) : RowList.size();
+  return cut > SectionY + rowTop_[headRows] && cut < SectionY + rowTop_[bodyEnd];
+}
+
 void HtmlTable::SplitTail() {
   SectionList& doc = *Document;
-  const int32_t cs = CellSpacing;
   ContinueY = doc.PageCutY;
   if (FirstFootRow >= 0) {
     SplitRec.State = ptFooterNext;
     SplitRec.ResumeY = SectionY + FootRowOffset;
-    SplitRec.BandHeight = std::max(2 * cs, cs + 1) + TailHeight + BorderBottom();
+    SplitRec.BandHeight = FooterBand();
   } else if (HeadRows > 0) {
     SplitRec.State = ptHeaderNext;
     SplitRec.ResumeY = SectionY - BorderTop();
@@ -185,18 +210,33 @@ void HtmlTable::DrawInParts(Canvas& canvas, const Rect& clip, int32_t x) {
   const int32_t bb = BorderBottom();
   const size_t rows = RowList.size();
   // The footer rows drawn below a page's cut take this much; the cut leaves room for it.
-  const int32_t footerBand = FirstFootRow >= 0 ? std::max(2 * cs, cs + 1) + TailHeight + bb : 0;
+  const int32_t footerBand = FooterBand();
   const bool restFits = y + GridHeight + bb < doc.PageCutY;
+  const bool continuing = rec.State == ptBodyAfterHeader || rec.State == ptBodyDrawing || rec.State == ptBodyNoHeader;
+  continuedFrom_ = continuing ? ContinueY : INT32_MIN;
   switch (rec.State) {
     case ptNone:
       doc.SplitTable = this;
       if (doc.PageCutY - y >= bb + GridHeight) {
         DrawRows(canvas, clip, x, 0, rows);
-        doc.SplitTable = nullptr;
+        // A row that asks for a page break splits a table that would fit, and the next
+        // page wants the header rows as much as after any other split.
+        if (CutInsideBody()) {
+          SplitTail();
+        } else {
+          doc.SplitTable = nullptr;
+        }
         return;
       }
       if (WaitsForNextPage(clip, y, y + cs / 2)) return;
-      doc.PageCutY -= std::max(TailHeight + cs + bb + 5, footerBand);
+      if (!RepeatsLeaveRoom(clip)) {
+        // Repeated on every page they would leave the body no room, and the pages would
+        // stop moving on: the table runs on over the pages without them.
+        DrawRows(canvas, clip, x, 0, rows);
+        doc.SplitTable = nullptr;
+        return;
+      }
+      doc.PageCutY -= FooterReserve();
       DrawRows(canvas, clip, x, 0, rows);
       SplitTail();
       return;

@@ -139,6 +139,40 @@ TEST_F(TablePages, HeaderAndFooterRowsFrameEveryPageAndEveryBodyRowIsWholeOnOne)
   EXPECT_EQ(seen.size(), static_cast<size_t>(3 * rows)) << "nothing but header, body and footer rows";
 }
 
+TEST_F(TablePages, HeaderRowsRepeatAfterARowThatAsksForAPageBreak) {
+  std::string html =
+      "<html><body><table border=1><thead><tr><th>HeadA</th><th>HeadB</th></tr></thead><tbody>\n";
+  for (int r = 1; r <= 6; ++r) {
+    const char* breakAfter = r % 2 == 0 ? " style='page-break-after:always'" : "";
+    html += "<tr" + std::string(breakAfter) + "><td>" + Id('B', r, "a") + "</td><td>" + Id('B', r, "b") + "</td></tr>\n";
+  }
+  html += "</tbody></table></body></html>";
+  const Pages pages = Convert("break-after", html);
+  ASSERT_GE(pages.count, 3);
+  for (int p = 1; p <= 3; ++p) {
+    const std::vector<std::string> texts = pages.TextsOn(p);
+    ASSERT_EQ(texts.size(), 6u) << "page " << p << ": the header and two body rows";
+    EXPECT_EQ(texts[0], "HeadA") << "page " << p;
+    EXPECT_EQ(texts[1], "HeadB") << "page " << p;
+    EXPECT_EQ(texts[2], Id('B', 2 * p - 1, "a")) << "page " << p;
+    EXPECT_EQ(texts[5], Id('B', 2 * p, "b")) << "page " << p;
+  }
+}
+
+TEST_F(TablePages, HeaderRowsTallerThanAPageDoNotSwallowTheBody) {
+  std::string html = "<html><body><table border=1><thead><tr><th>";
+  for (int i = 1; i <= 80; ++i) html += Id('H', i, "") + "<br>";
+  html += "</th></tr></thead><tbody>\n";
+  const int rows = 40;
+  for (int r = 1; r <= rows; ++r) html += "<tr><td>" + Id('B', r, "a") + "</td></tr>\n";
+  html += "</tbody></table></body></html>";
+  const Pages pages = Convert("tall-header", html);
+  std::map<std::string, int> seen;
+  for (const Word& w : pages.words) ++seen[w.text];
+  for (int r = 1; r <= rows; ++r) EXPECT_EQ(seen[Id('B', r, "a")], 1) << Id('B', r, "a");
+  for (int i = 1; i <= 80; ++i) EXPECT_EQ(seen[Id('H', i, "")], 1) << Id('H', i, "");
+}
+
 TEST_F(TablePages, ANestedThreeLevelLayoutTable) {
   const std::string html = test::ReadFile(fs::path(FOLIUM_FIXTURES) / "nested_layout_tables.html");
   ASSERT_FALSE(html.empty());
