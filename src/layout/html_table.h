@@ -148,6 +148,10 @@ class HtmlTable : public SectionSubsBase {
   // Something in the rows drawn (a forced page break) cut the page between the table's
   // header rows and the end of its body.
   bool CutInsideBody() const;
+  // A table without footer rows whose rows all end above the cut leaves nothing but its
+  // bottom edge for the next page: it ends there rather than repeat its header over
+  // nothing.
+  bool RowsAllAboveCut() const;
 
   // Queries.
   const CellObj* CellAt(int32_t x, int32_t y) const;

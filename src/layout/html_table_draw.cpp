@@ -186,6 +186,10 @@ bool HtmlTable::CutInsideBody() const {
   return cut > SectionY + rowTop_[headRows] && cut < SectionY + rowTop_[bodyEnd];
 }
 
+bool HtmlTable::RowsAllAboveCut() const {
+  return FirstFootRow < 0 && Document->PageCutY >= SectionY + rowTop_[RowList.size()];
+}
+
 void HtmlTable::SplitTail() {
   SectionList& doc = *Document;
   ContinueY = doc.PageCutY;
@@ -238,6 +242,10 @@ void HtmlTable::DrawInParts(Canvas& canvas, const Rect& clip, int32_t x) {
       }
       doc.PageCutY -= FooterReserve();
       DrawRows(canvas, clip, x, 0, rows);
+      if (RowsAllAboveCut()) {
+        doc.SplitTable = nullptr;
+        return;
+      }
       SplitTail();
       return;
     case ptHeaderNext:
@@ -263,7 +271,7 @@ void HtmlTable::DrawInParts(Canvas& canvas, const Rect& clip, int32_t x) {
     case ptBodyDrawing: {
       const int32_t entryCut = doc.PageCutY;
       DrawRows(canvas, clip, x, 0, rows);
-      if (restFits) {
+      if (restFits || RowsAllAboveCut()) {
         rec.State = ptNone;
         doc.SplitTable = nullptr;
         return;

@@ -157,6 +157,8 @@ TEST_F(TablePages, HeaderRowsRepeatAfterARowThatAsksForAPageBreak) {
     EXPECT_EQ(texts[2], Id('B', 2 * p - 1, "a")) << "page " << p;
     EXPECT_EQ(texts[5], Id('B', 2 * p, "b")) << "page " << p;
   }
+  // The last row's break leaves the table's bottom edge, not a header over nothing.
+  for (int p = 4; p <= pages.count; ++p) EXPECT_TRUE(pages.TextsOn(p).empty()) << "page " << p;
 }
 
 TEST_F(TablePages, HeaderRowsTallerThanAPageDoNotSwallowTheBody) {
