@@ -225,7 +225,7 @@ void HtmlTable::DrawInParts(Canvas& canvas, const Rect& clip, int32_t x) {
         DrawRows(canvas, clip, x, 0, rows);
         // A row that asks for a page break splits a table that would fit, and the next
         // page wants the header rows as much as after any other split.
-        if (CutInsideBody()) {
+        if (CutInsideBody() && RepeatsLeaveRoom(clip)) {
           SplitTail();
         } else {
           doc.SplitTable = nullptr;
