@@ -103,7 +103,7 @@ void Block::ReadProperties(Properties& props) {
   if (props.EmPixels == 0) props.BuildFont();
   EmPixels = props.EmPixels;
   ExPixels = props.ExPixels;
-  BoxProps = props.GetBoxValues();
+  BoxProps = Document->BoxValueSets.Share(props.GetBoxValues());
   ClearCode = props.GetClear().value_or(ClearSide::None);
   const std::optional<AlignmentCode> side = props.GetFloat();
   Floating = side && (*side == acLeft || *side == acRight) ? *side : acNone;

@@ -17,6 +17,7 @@
 #include "layout/cell.h"
 #include "layout/draw_order.h"
 #include "layout/section_base.h"
+#include "layout/shared_box_values.h"
 #include "styles/box_values.h"
 #include "styles/properties.h"
 
@@ -105,7 +106,7 @@ class Block : public BlockBase {
   bool AvoidBreakInside = false;
   bool ClipOverflow = false;
   BlockAlignCode BlockAlign = baNone;
-  BoxValues BoxProps;  // the property values, kept for resolving again at every layout
+  SharedBoxValues BoxProps;  // the property values, kept for resolving again at every layout
   std::string TagAndClass;
   int32_t ContentWidth = 0;
   int32_t ClearShift = 0;  // pixels added above to clear floats

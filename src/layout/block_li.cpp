@@ -48,7 +48,7 @@ BlockLI::BlockLI(SectionList& document, CellBasic* parent, Properties& props, in
                  char typeChar, bool plain, ListKind kind)
     : Block(document, parent, props), Kind(kind), ItemNumber(itemNumber) {
   Style = InitialListStyle(kind, typeChar, plain, level);
-  if (kind == ListKind::Lone && IsUnsetOrZero(BoxProps[P::MarginLeft])) BoxProps[P::MarginLeft] = kLoneItemIndent;
+  if (kind == ListKind::Lone && IsUnsetOrZero(BoxProps[P::MarginLeft])) BoxProps.Set(P::MarginLeft, kLoneItemIndent);
   if (const ListStyle given = props.GetListStyleType(); given != ListStyle::Blank) Style = given;
   MarkerFont = props.BuildFont();
   const std::string_view image = props.GetListStyleImage();

@@ -41,16 +41,16 @@ std::unique_ptr<SectionBase> FieldsetBlock::CloneInto(SectionList& document) con
 void FieldsetBlock::SetFrameDefaults() {
   BlockBorderStyle = bssSolid;
   for (P p : {P::BorderTopStyle, P::BorderRightStyle, P::BorderBottomStyle, P::BorderLeftStyle}) {
-    if (IsUnset(BoxProps[p])) BoxProps[p] = static_cast<int32_t>(bssSolid);
+    if (IsUnset(BoxProps[p])) BoxProps.Set(p, static_cast<int32_t>(bssSolid));
   }
   for (P p : {P::BorderTopColor, P::BorderRightColor, P::BorderBottomColor, P::BorderLeftColor}) {
-    if (IsUnset(BoxProps[p])) BoxProps[p] = kDefaultBorderColor;
+    if (IsUnset(BoxProps[p])) BoxProps.Set(p, kDefaultBorderColor);
   }
   for (P p : {P::BorderTopWidth, P::BorderRightWidth, P::BorderBottomWidth, P::BorderLeftWidth}) {
-    if (IsUnset(BoxProps[p])) BoxProps[p] = 1;
+    if (IsUnset(BoxProps[p])) BoxProps.Set(p, 1);
   }
   for (P p : {P::PaddingTop, P::PaddingRight, P::PaddingBottom, P::PaddingLeft}) {
-    if (IsUnset(BoxProps[p])) BoxProps[p] = kDefaultPadding;
+    if (IsUnset(BoxProps[p])) BoxProps.Set(p, kDefaultPadding);
   }
 }
 

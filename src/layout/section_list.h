@@ -20,6 +20,7 @@
 #include "layout/draw_list.h"
 #include "layout/id_name_list.h"
 #include "layout/link_list.h"
+#include "layout/shared_box_values.h"
 #include "layout/table_part_rec.h"
 #include "layout/y_order_list.h"
 #include "platform/geometry.h"
@@ -131,6 +132,7 @@ class SectionList : public Cell {
   std::shared_ptr<StringBitmapList> ImageCache;
   std::vector<std::pair<std::string, FormControlObj*>> TabOrder;  // sorted by key, duplicates kept
   std::shared_ptr<InlineList> Inlines;
+  BoxValuesPool BoxValueSets;  // blocks of one style share their box values
 
   // Hover state (interactive use).
   FontObj* HoverLink = nullptr;
