@@ -99,8 +99,8 @@ void TableBlock::ReadAttributes(const TagAttrs& attrs, Properties& props) {
   }
   if (IsUnset(BoxProps[P::Height])) {
     if (const std::optional<LengthAttr> h = attrs.Length(SymHeight); h && h->Value > 0) {
-      BoxProps[P::Height] =
-          h->Percent ? PropValue(std::to_string(h->Value) + "%") : PropValue(static_cast<int32_t>(h->Value));
+      BoxProps.Set(P::Height, h->Percent ? PropValue(std::to_string(h->Value) + "%")
+                                         : PropValue(static_cast<int32_t>(h->Value)));
     }
   }
   HSpace = std::clamp(attrs.Number(SymHspace).value_or(0), 0, 40);
@@ -111,8 +111,8 @@ void TableBlock::ReadAttributes(const TagAttrs& attrs, Properties& props) {
 void TableBlock::ApplyHtmlBorder(bool borderColorGiven) {
   const int32_t style = borderColorGiven ? bssSolid : bssOutset;
   for (const Side& side : kSides) {
-    if (!BoxProps[side.style].IsInt()) BoxProps[side.style] = style;
-    if (IsUnset(BoxProps[side.width])) BoxProps[side.width] = Table->Border;
+    if (!BoxProps[side.style].IsInt()) BoxProps.Set(side.style, style);
+    if (IsUnset(BoxProps[side.width])) BoxProps.Set(side.width, Table->Border);
   }
   BlockBorderStyle = bssOutset;
 }
