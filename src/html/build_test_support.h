@@ -23,7 +23,9 @@
 #include "layout/document_defaults.h"
 #include "layout/fieldset_block.h"
 #include "layout/horizontal_rule.h"
+#include "layout/html_table.h"
 #include "layout/page.h"
+#include "layout/paged_copy_test_support.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
@@ -160,13 +162,7 @@ class BuildFixture : public ::testing::Test {
   // Draws the laid-out document onto a page metafile of width x height whose top is at
   // document Y `scrollY`.
   Metafile DrawPage(int32_t scrollY, int32_t width, int32_t height, bool paged) {
-    Metafile page(width, height);
-    MetafileCanvas canvas(page);
-    doc.Settings.PagedMode = paged;
-    doc.Settings.ScrollY = scrollY;
-    doc.Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
-    canvas.Finish();
-    return page;
+    return PrintPage(doc, scrollY, width, height, paged);
   }
 
   // The document Y at which each page starts when the laid-out document is cut into
@@ -205,6 +201,13 @@ class BuildFixture : public ::testing::Test {
       }
       if (auto* block = dynamic_cast<Block*>(item.get())) {
         if (T* found = FindIn<T>(*block->ContentList, n, seen)) return found;
+      }
+      if (auto* table = dynamic_cast<HtmlTable*>(item.get())) {
+        for (const auto& row : table->RowList) {
+          for (const auto& cell : row->Cells) {
+            if (T* found = FindIn<T>(*cell->CellContent, n, seen)) return found;
+          }
+        }
       }
     }
     return nullptr;

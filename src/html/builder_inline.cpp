@@ -84,8 +84,8 @@ void DocumentBuilder::InlineHandler() {
     case SymInput:
     case SymSelect:
     case SymTextarea:
-      FormControl();
-      NextSymbol();
+    case SymButton:
+      if (FormControl()) NextSymbol();
       break;
     case SymFont:
     case SymBasefont:

@@ -189,6 +189,7 @@ bool DocumentBuilder::PreformattedReader::Dispatch() {
     case SymInput:
     case SymSelect:
     case SymTextarea:
+    case SymButton:
       Flush();
       b_.FormControl();
       return false;

@@ -74,7 +74,7 @@ void DocumentBuilder::Prepare(std::string source, bool plainText) {
   linkTarget_.Clear();
   inLink_ = false;
   basefontLevel_ = 3;
-  inForm_ = false;
+  currentForm_ = nullptr;
   currentSection_ = NewSection(true, false);
   noWrapActive_ = false;
   listLevel_ = 0;

@@ -29,9 +29,12 @@ namespace folium {
 
 class Block;
 class BodyBlock;
+class ButtonFormControlObj;
 class CellBasic;
+class HtmlForm;
 class Properties;
 class SectionList;
+class SelectFormControlObj;
 class StyleList;
 class TokenBuffer;
 
@@ -58,6 +61,9 @@ BuildResult ParseHtmlDocument(std::string source, SectionList& document, const B
 BuildResult ParseTextDocument(std::string source, SectionList& document, const BuilderHooks& hooks = {});
 
 class DocumentBuilder {
+  // Reads tables with the builder's state and steps.
+  friend class TableBuilder;
+
  public:
   DocumentBuilder(SectionList& document, const BuilderHooks& hooks);
   ~DocumentBuilder();
@@ -185,12 +191,22 @@ class DocumentBuilder {
   void ParseTable();
   // IMG and PANEL: an inline object in the current section.
   void InlineObject();
-  // INPUT, SELECT and TEXTAREA.
-  void FormControl();
-  std::vector<SelectOption> ReadSelectOptions();
   void AddImageMap(MapDefinition map);
+
+  // --- forms (builder_forms.cpp) -------------------------------------------------------
+  // FORM makes a new form current; /FORM leaves none current.
   void StartForm();
   void EndForm();
+  // The current form, made when a control comes outside any form.
+  HtmlForm& CurrentForm();
+  // INPUT, SELECT, TEXTAREA and BUTTON, with the tag current: the control joins the
+  // current form and section. Answers whether the current symbol is used up (the caller
+  // then reads the next); a select or button that ended at a symbol of another construct
+  // leaves it current.
+  bool FormControl();
+  void ReadOptionsInto(SelectFormControlObj& select);
+  std::vector<SelectOption> ReadSelectOptions();
+  bool ReadButtonCaption(ButtonFormControlObj& button);
 
   SectionList& doc_;
   BuilderHooks hooks_;
@@ -207,7 +223,7 @@ class DocumentBuilder {
   bool noWrapActive_ = false;
   int listLevel_ = 0;
   int openTables_ = 0;
-  bool inForm_ = false;
+  HtmlForm* currentForm_ = nullptr;  // owned by the document
   int depth_ = 0;
   // Inside preformatted text, fonts take the preformatted size table.
   bool inPreformatted_ = false;

@@ -45,7 +45,7 @@ inline constexpr SymbolSet kInlineSet = {
     SymFont,    SymFontEnd,   SymBasefont, SymSub,      SymSubEnd,     SymSup,      SymSupEnd,    SymBig,
     SymBigEnd,  SymSmall,     SymSmallEnd, SymMap,      SymPage,       SymScript,   SymScriptEnd, SymS,
     SymSEnd,    SymStrike,    SymStrikeEnd, SymPanel,   SymNobr,       SymNobrEnd,  SymWbr,       SymSpan,
-    SymSpanEnd, SymLabel,     SymLabelEnd, SymObject,   SymObjectEnd,
+    SymSpanEnd, SymLabel,     SymLabelEnd, SymObject,   SymObjectEnd, SymButton,
 };
 
 // The symbols the inline handler takes wherever flow content is read.

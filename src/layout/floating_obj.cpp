@@ -11,15 +11,13 @@ using P = PropIndex;
 // Inline objects resolve their box values against a 200 x 200 box.
 constexpr int32_t kInlineBase = 200;
 
-bool IsPercentText(const PropValue& v) { return v.IsText() && v.Text().find('%') != std::string::npos; }
-
 // Auto is -1; a percentage comes back as its number with `percent` set.
 void ApplySize(const PropValue& value, int32_t pixels, int32_t& spec, bool& percent) {
   if (pixels == NotSetValue) return;
   if (pixels == AutoValue) {
     spec = -1;
     percent = false;
-  } else if (IsPercentText(value)) {
+  } else if (FloatingObj::IsPercentText(value)) {
     spec = static_cast<int32_t>((static_cast<int64_t>(pixels) * 100 + kInlineBase / 2) / kInlineBase);
     percent = true;
   } else {
@@ -38,9 +36,16 @@ void FloatingObj::ApplyProperties(Properties& props) {
   }
   if (Title.empty()) Title = props.ElementTitle;
 
+  const MarginArray px = ApplySpaces(props, kInlineBase);
   const BoxValues values = props.GetBoxValues();
+  ApplySize(values[P::Width], px[P::Width], SpecWidth, PercentWidth);
+  ApplySize(values[P::Height], px[P::Height], SpecHeight, PercentHeight);
+  if (props[P::BorderStyle].IsText()) NoBorder = true;
+}
+
+MarginArray FloatingObj::ApplySpaces(Properties& props, int32_t base) {
   MarginArray px{};
-  InlineBoxValuesToPixels(values, kInlineBase, px, props.ExPixels, props.EmPixels);
+  InlineBoxValuesToPixels(props.GetBoxValues(), base, px, props.ExPixels, props.EmPixels);
   auto replace = [](int32_t given, int32_t& space) {
     if (given != NotSetValue) space = given;
   };
@@ -54,9 +59,11 @@ void FloatingObj::ApplyProperties(Properties& props) {
     SpaceBottom += px[P::BorderBottomWidth];
     SpaceLeft += px[P::BorderLeftWidth];
   }
-  ApplySize(values[P::Width], px[P::Width], SpecWidth, PercentWidth);
-  ApplySize(values[P::Height], px[P::Height], SpecHeight, PercentHeight);
-  if (props[P::BorderStyle].IsText()) NoBorder = true;
+  return px;
+}
+
+bool FloatingObj::IsPercentText(const PropValue& value) {
+  return value.IsText() && value.Text().find('%') != std::string::npos;
 }
 
 void FloatingObj::Draw(Canvas&, int32_t, int32_t, int32_t, const FontObj*) {}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "layout/id_object.h"
+#include "styles/box_values.h"
 #include "styles/style_markers.h"
 
 namespace folium {
@@ -32,6 +33,8 @@ class FloatingObj : public IDObject {
   virtual void Draw(Canvas& canvas, int32_t x, int32_t y, int32_t baselineY, const FontObj* run);
 
   bool IsFloating() const { return Floating == acLeft || Floating == acRight; }
+  // A length given in percent (its number is read from the pixel values).
+  static bool IsPercentText(const PropValue& value);
   // Width and height with the spaces around.
   int32_t TotalWidth() const { return ImageWidth + SpaceLeft + SpaceRight; }
   int32_t TotalHeight() const { return ImageHeight + SpaceTop + SpaceBottom; }
@@ -61,6 +64,10 @@ class FloatingObj : public IDObject {
  protected:
   FloatingObj(const FloatingObj&) = default;
   FloatingObj& operator=(const FloatingObj&) = default;
+
+  // The element's box values in pixels against a box `base` pixels wide; margins given
+  // replace the spaces, and with a border style the border widths add to them.
+  MarginArray ApplySpaces(Properties& props, int32_t base);
 };
 
 }  // namespace folium

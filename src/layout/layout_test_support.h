@@ -18,6 +18,7 @@
 #include "layout/block.h"
 #include "layout/body_block.h"
 #include "layout/indent_manager.h"
+#include "layout/paged_copy_test_support.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
@@ -319,13 +320,7 @@ inline int32_t LayoutFixture::LayOut(int32_t width, int32_t availHeight) {
 }
 
 inline Metafile LayoutFixture::DrawPage(int32_t scrollY, int32_t width, int32_t height, bool paged) {
-  Metafile page(width, height);
-  MetafileCanvas canvas(page);
-  doc.Settings.PagedMode = paged;
-  doc.Settings.ScrollY = scrollY;
-  doc.Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
-  canvas.Finish();
-  return page;
+  return testing_support::PrintPage(doc, scrollY, width, height, paged);
 }
 
 inline std::vector<int32_t> LayoutFixture::PageTops(int32_t width, int32_t height, int32_t docHeight) {
