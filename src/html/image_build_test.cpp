@@ -8,6 +8,7 @@
 
 #include "html/build_test_support.h"
 #include "layout/image_obj.h"
+#include "layout/paged_copy_test_support.h"
 #include "layout/picture_test_support.h"
 
 namespace folium::testing_support {
@@ -111,6 +112,18 @@ TEST_F(ImageBuildTest, ATinyPictureOverABigBoxIsDrawnInBlocksOfCopies) {
   ASSERT_EQ(blocks.size(), 7u * 7u);
   EXPECT_EQ(blocks[0], (Rect{0, 0, 64, 64}));
   EXPECT_EQ(blocks.back(), (Rect{384, 384, 448, 448}));
+}
+
+TEST_F(ImageBuildTest, AnImageInputShowsItsPictureAndAMissingOneItsText) {
+  Build("<body marginwidth=0 marginheight=0><form><input type=image src=p40x20.png width=80>"
+        "<input type=image src=gone.png alt='Send'></form>");
+  std::unique_ptr<SectionList> copy = PagingCopy(doc, screen, 400);
+  const Metafile page = PrintPage(*copy, 0, 400, 400);
+  const std::vector<Rect> pictures = PictureBoxes(page);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].Width(), 80);
+  EXPECT_EQ(pictures[0].Height(), 40) << "the height follows the picture's proportions";
+  EXPECT_NE(TextStarting(TextsOf(page), u"Send"), nullptr);
 }
 
 TEST_F(ImageBuildTest, MapsAreKeptAndMissingPicturesShowTheirBox) {
