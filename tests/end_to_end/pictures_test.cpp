@@ -1,8 +1,8 @@
 // Pictures end to end: a document showing a picture of every format (inline, floated, as
-// a list marker, as a box's background, missing and corrupt) converted by the folium
-// command, and the PDF read back: each picture is in the file once at its own size, and
-// a rendering shows it where the layout put it, with what lies beneath showing through
-// its transparent parts.
+// a list marker, as a box's and a table cell's background, missing and corrupt)
+// converted by the folium command, and the PDF read back: each picture is in the file
+// once at its own size, and a rendering shows it where the layout put it, with what lies
+// beneath showing through its transparent parts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,6 +134,8 @@ constexpr const char* kDocument = R"html(<html><body marginwidth=0 marginheight=
  align=left>Beside the float</div>
 <div style="position:absolute;left:0px;top:200px;width:100px;height:40px;background-image:url(t.gif)"></div>
 <ul style="position:absolute;left:0px;top:300px;list-style-image:url(alpha.png)"><li>Marked item</ul>
+<table style="position:absolute;left:0px;top:500px" border=0 cellspacing=0 cellpadding=0><tr><td
+ style="width:100px;height:60px;background-image:url(t.gif)"><img src="alpha.png" width=40 height=40></td></tr></table>
 <div style="position:absolute;left:0px;top:400px;width:400px"><img src="missing.png" alt="Lost picture"><img
  src="corrupt.png"> Text after the broken pictures</div>
 </body></html>)html";
@@ -210,8 +212,9 @@ TEST_F(Pictures, EachPictureIsInTheFileOnceAtItsOwnSize) {
   // Five 20 x 10 pictures, the JPEG and the broken-image sign (shown twice).
   EXPECT_EQ(sizes, (std::multiset<std::string>{"20x10", "20x10", "20x10", "20x10", "20x10", "16x16", "16x16"}))
       << list.output;
-  // Six inline, the float, 5 x 4 background tiles, the marker, two broken pictures.
-  EXPECT_EQ(drawings, 6 + 1 + 20 + 1 + 2) << list.output;
+  // Six inline, the float, 5 x 4 background tiles, the marker, two broken pictures, and
+  // a table cell's 5 x 6 background tiles with the picture in it.
+  EXPECT_EQ(drawings, 6 + 1 + 20 + 1 + 2 + 30 + 1) << list.output;
 }
 
 // The rendered page shows each picture where the layout put it; see kDocument.
@@ -243,6 +246,14 @@ void ExpectPicturesInPlace(const test::RenderedImage& page) {
     }
   }
   EXPECT_TRUE(Shows(page, 105, 205, kWhite)) << "the tiles end with the box";
+  // A table cell's tiles from (0, 500), and a picture in the cell whose transparent half
+  // shows the cell's tiles.
+  EXPECT_TRUE(Shows(page, 45, 505, kRed));
+  EXPECT_TRUE(Shows(page, 55, 505, kWhite));
+  EXPECT_TRUE(Shows(page, 85, 555, kRed));
+  EXPECT_TRUE(Shows(page, 10, 520, kDarkGreen));
+  EXPECT_TRUE(Shows(page, 25, 520, kRed)) << "the cell's picture through the transparent half";
+  EXPECT_TRUE(Shows(page, 35, 520, kWhite));
 }
 
 TEST_F(Pictures, PicturesLandWhereTheLayoutPutThemWithTheBackgroundThroughTransparentParts) {
