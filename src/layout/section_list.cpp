@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/box_background.h"
 #include "layout/font_obj.h"
 #include "layout/form_control_obj.h"
 #include "layout/indent_manager.h"
@@ -76,20 +77,11 @@ void SectionList::DrawDocumentPicture(Canvas& canvas, const Rect& clip, int32_t 
   if (Settings.PagedMode && !Settings.BackgroundsInPrint) return;
   if (!BackgroundFetched) {
     BackgroundFetched = true;
-    if (MakeBackgroundImage) BackgroundPicture = MakeBackgroundImage(*this, BackgroundUrl);
+    PrepareBackgroundPicture(*this, BackgroundUrl, BackgroundPicture, backgroundShown_);
   }
-  if (!BackgroundPicture) return;
-  try {
-    const std::optional<Size> size = BackgroundPicture->Prepare();
-    if (BackgroundPicture->IsBroken()) BackgroundPicture.reset();
-    if (!size || !BackgroundPicture) return;
-    const int32_t top = -Settings.ScrollY;
-    const Rect box{0, top, std::max(clipWidth, clip.right), top + std::max(laidOutHeight_, clip.bottom - top)};
-    BackgroundPicture->DrawTiled(canvas, ComputeBackgroundTiling(box, *size, BackgroundPos), clip);
-  } catch (...) {
-    // A picture that fails to draw is dropped; the document draws on without it.
-    BackgroundPicture.reset();
-  }
+  const int32_t top = -Settings.ScrollY;
+  const Rect box{0, top, std::max(clipWidth, clip.right), top + std::max(laidOutHeight_, clip.bottom - top)};
+  DrawBackgroundPicture(canvas, BackgroundPicture, backgroundShown_, BackgroundPos, box, clip);
 }
 
 void SectionList::AddToYOrderList(SectionBase* section) { YOrder.Add(section); }
@@ -160,6 +152,7 @@ void SectionList::Clear() {
   BackgroundUrl.clear();
   BackgroundFetched = false;
   BackgroundPicture.reset();
+  backgroundShown_ = false;
   Settings.SelStart = Settings.SelEnd = 0;
   if (!IsCopy) {
     if (Styles) Styles->Clear();

@@ -179,6 +179,7 @@ class SectionList : public Cell {
   void SetLinkHover(int32_t linkId, bool hover);
 
   int32_t laidOutHeight_ = 0;
+  bool backgroundShown_ = false;  // the body's picture was had and is drawn
 };
 
 }  // namespace folium
