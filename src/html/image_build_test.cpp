@@ -19,7 +19,9 @@ namespace fs = std::filesystem;
 class ImageBuildTest : public BuildFixture {
  protected:
   void SetUp() override {
-    folder = fs::path(FOLIUM_TEST_TMP) / "image_build";
+    // A folder of the test's own: parallel test processes would rewrite each other's pictures.
+    folder = fs::path(FOLIUM_TEST_TMP) / "image_build" /
+             ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(folder);
     hooks.DocumentFolder = folder.string();
     WriteGreyPng(folder / "p40x20.png", 40, 20);

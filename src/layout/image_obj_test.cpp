@@ -26,9 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::PictureBoxes;
 
+// The test's own folder: tests run in parallel processes, and one rewriting a picture
+// another is reading would make either fail now and then.
+fs::path TestFolder() {
+  return fs::path(FOLIUM_TEST_TMP) / "image_obj" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
 // A picture of w x h in the test folder; answers its path.
 std::string WritePicture(const std::string& name, uint32_t w, uint32_t h) {
-  const fs::path dir = fs::path(FOLIUM_TEST_TMP) / "image_obj";
+  const fs::path dir = TestFolder();
   fs::create_directories(dir);
   testing_support::WriteGreyPng(dir / name, w, h);
   return (dir / name).string();
@@ -111,7 +117,7 @@ TEST_F(ImageObjTest, APercentageFollowsTheRoomAtEveryLayout) {
 }
 
 TEST_F(ImageObjTest, AMissingPictureShowsABoxByItsTextOrSize) {
-  const std::string missing = (fs::path(FOLIUM_TEST_TMP) / "image_obj" / "missing.png").string();
+  const std::string missing = (TestFolder() / "missing.png").string();
   ImageAttributes plain;
   plain.Src = missing;
   const ImageObj& box = Sized(plain, 400, 300);

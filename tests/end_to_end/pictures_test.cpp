@@ -162,7 +162,8 @@ class Pictures : public ::testing::Test {
  protected:
   void SetUp() override {
     FOLIUM_REQUIRE_TOOLS("pdfimages", "pdftoppm", "pdftotext");
-    dir = fs::path(FOLIUM_TEST_TMP) / "pictures";
+    // A folder of each test's own: ctest runs the tests side by side.
+    dir = fs::path(FOLIUM_TEST_TMP) / "pictures" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(dir);
     Write(dir / "t.gif", TransparentGif());
     Write(dir / "anim.gif", AnimatedGif());
