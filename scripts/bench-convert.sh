@@ -7,17 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 work=${BENCH_DIR:-out/bench}
-mkdir -p "$work"
-
-need=()
-command -v wkhtmltopdf >/dev/null || need+=(wkhtmltopdf)
-[ -x /usr/bin/time ] || need+=(time)
-if [ ${#need[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
-[ -x "$build/src/cli/folium" ] || bash scripts/build.sh
+source scripts/bench-common.sh
+bench_prepare
 
 doc="$work/manual.html"
 awk -v target=1048576 'BEGIN {
@@ -53,20 +44,10 @@ awk -v target=1048576 'BEGIN {
 }' > "$doc"
 echo "document: $doc ($(wc -c < "$doc") bytes)"
 
-# Prints "seconds peak-KiB" of one run.
-measure() {
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/stderr.txt" || {
-    echo "failed: $*" >&2
-    cat "$work/stderr.txt" >&2
-    return 1
-  }
-  cat "$work/time.txt"
-}
-
 read -r f_time f_mem < <(measure "$build/src/cli/folium" -q "$doc" "$work/folium.pdf")
-echo "folium:      ${f_time} s, peak ${f_mem} KiB, $(pdfinfo "$work/folium.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}') pages"
+echo "folium:      ${f_time} s, peak ${f_mem} KiB, $(pages "$work/folium.pdf") pages"
 read -r w_time w_mem < <(QT_QPA_PLATFORM=offscreen measure wkhtmltopdf -q "$doc" "$work/wkhtmltopdf.pdf")
-echo "wkhtmltopdf: ${w_time} s, peak ${w_mem} KiB, $(pdfinfo "$work/wkhtmltopdf.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}') pages"
+echo "wkhtmltopdf: ${w_time} s, peak ${w_mem} KiB, $(pages "$work/wkhtmltopdf.pdf") pages"
 awk -v ft="$f_time" -v fm="$f_mem" -v wt="$w_time" -v wm="$w_mem" 'BEGIN {
   printf "ratios (folium / wkhtmltopdf): time %.3f (target at most 0.2), peak memory %.3f (target at most 0.5)\n",
          (wt > 0 ? ft / wt : 0), (wm > 0 ? fm / wm : 0)

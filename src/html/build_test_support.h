@@ -23,6 +23,7 @@
 #include "layout/document_defaults.h"
 #include "layout/fieldset_block.h"
 #include "layout/horizontal_rule.h"
+#include "layout/html_table.h"
 #include "layout/page.h"
 #include "layout/paged_copy_test_support.h"
 #include "layout/section.h"
@@ -200,6 +201,13 @@ class BuildFixture : public ::testing::Test {
       }
       if (auto* block = dynamic_cast<Block*>(item.get())) {
         if (T* found = FindIn<T>(*block->ContentList, n, seen)) return found;
+      }
+      if (auto* table = dynamic_cast<HtmlTable*>(item.get())) {
+        for (const auto& row : table->RowList) {
+          for (const auto& cell : row->Cells) {
+            if (T* found = FindIn<T>(*cell->CellContent, n, seen)) return found;
+          }
+        }
       }
     }
     return nullptr;

@@ -60,6 +60,8 @@ StyleList& DocumentBuilder::Styles() {
 void DocumentBuilder::Prepare(std::string source, bool plainText) {
   result_ = BuildResult();
   currentList_ = &doc_;
+  // Pictures named in style sheets are found from the document's folder.
+  doc_.Settings.DocumentFolder = hooks_.DocumentFolder;
   stack_.Reset(Styles());
   reader_.Begin(std::move(source), &stack_, plainText);
   stack_.SourcePos = reader_.SourcePos();

@@ -61,6 +61,9 @@ BuildResult ParseHtmlDocument(std::string source, SectionList& document, const B
 BuildResult ParseTextDocument(std::string source, SectionList& document, const BuilderHooks& hooks = {});
 
 class DocumentBuilder {
+  // Reads tables with the builder's state and steps.
+  friend class TableBuilder;
+
  public:
   DocumentBuilder(SectionList& document, const BuilderHooks& hooks);
   ~DocumentBuilder();

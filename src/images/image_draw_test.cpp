@@ -354,13 +354,7 @@ Metafile ShowcasePage(const ImageObject& gif, const Dib& gifMask, const ImageObj
 
 // Rasterisers round colours and edges a little.
 ::testing::AssertionResult Shows(const test::RenderedImage& page, int x, int y, ColorRef expected) {
-  const ColorRef got = page.At(x, y);
-  const auto near = [](uint8_t a, uint8_t b) { return (a > b ? a - b : b - a) <= 3; };
-  if (near(RedOf(got), RedOf(expected)) && near(GreenOf(got), GreenOf(expected)) &&
-      near(BlueOf(got), BlueOf(expected)))
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows " << std::hex << got
-                                       << " instead of " << expected;
+  return test::ShowsColor(page, x, y, expected);
 }
 
 TEST(ImageDraw, ReadersListEachPictureOnceAndShowThePageThroughIt) {

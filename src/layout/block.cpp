@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "layout/border_painter.h"
+#include "layout/box_background.h"
 #include "layout/indent_manager.h"
+#include "layout/saved_canvas_state.h"
 #include "layout/section_list.h"
 #include "layout/selection_text.h"
 #include "platform/canvas.h"
@@ -32,19 +34,6 @@ BlockAlignCode AlignOf(const PropValue& v) {
   if (text == "right") return baRight;
   return baLeft;
 }
-
-// Restores the canvas state saved at construction, also when drawing throws.
-class SavedCanvasState {
- public:
-  explicit SavedCanvasState(Canvas& canvas) : canvas_(canvas), level_(canvas.SaveDC()) {}
-  ~SavedCanvasState() { canvas_.RestoreDC(level_); }
-  SavedCanvasState(const SavedCanvasState&) = delete;
-  SavedCanvasState& operator=(const SavedCanvasState&) = delete;
-
- private:
-  Canvas& canvas_;
-  int level_;
-};
 
 Rect Inset(const Rect& r, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   return {r.left + left, r.top + top, r.right - right, r.bottom - bottom};
@@ -488,20 +477,7 @@ void Block::AddFloatRecord(IndentManager& im) {
 
 void Block::PrepareBackground() {
   if (BgImageUrl.empty() || !Document || !Document->Settings.ImagesOn) return;
-  if (!BgImage && Document->MakeBackgroundImage) BgImage = Document->MakeBackgroundImage(*Document, BgImageUrl);
-  if (!BgImage) return;
-  try {
-    const std::optional<Size> size = BgImage->Prepare();
-    if (BgImage->IsBroken()) {
-      BgImage.reset();
-      BgNeedsBuild = false;
-      return;
-    }
-    BgNeedsBuild = size.has_value();
-  } catch (...) {
-    BgImage.reset();
-    BgNeedsBuild = false;
-  }
+  PrepareBackgroundPicture(*Document, BgImageUrl, BgImage, BgNeedsBuild);
 }
 
 void Block::OrderChildren() {
@@ -647,29 +623,8 @@ void Block::DrawChildren(Canvas& canvas, const Rect& clip, IndentManager& im, in
 
 void Block::PaintBackground(Canvas& canvas, const Rect& paddingBox, const Rect& clip) {
   const DocumentSettings& settings = Document->Settings;
-  const auto color = static_cast<ColorRef>(MargArray[P::BackgroundColor]);
-  if (color != NoColor && !(settings.PagedMode && !settings.BackgroundsInPrint)) {
-    Rect fill = paddingBox;
-    fill.top = std::max(paddingBox.top, clip.top - 2);
-    fill.bottom = std::min(paddingBox.bottom, clip.bottom);
-    if (!fill.IsEmpty()) {
-      canvas.SetBrush(Brush{color, BrushStyle::Solid});
-      canvas.FillRect(fill);
-    }
-  }
-  if (!BgImage || !BgNeedsBuild || !settings.ImagesOn) return;
-  try {
-    const std::optional<Size> size = BgImage->Prepare();
-    if (!size) return;
-    const BackgroundTiling tiling = ComputeBackgroundTiling(paddingBox, *size, BgPosition);
-    const Rect visible{paddingBox.left, std::max(paddingBox.top, clip.top), paddingBox.right,
-                       std::min(paddingBox.bottom, clip.bottom)};
-    if (!visible.IsEmpty()) BgImage->DrawTiled(canvas, tiling, visible);
-  } catch (...) {
-    // A picture that fails to draw is dropped; the block draws on without it.
-    BgImage.reset();
-    BgNeedsBuild = false;
-  }
+  FillBackgroundColor(canvas, settings, static_cast<ColorRef>(MargArray[P::BackgroundColor]), paddingBox, clip);
+  if (settings.ImagesOn) DrawBackgroundPicture(canvas, BgImage, BgNeedsBuild, BgPosition, paddingBox, clip);
 }
 
 void Block::PaintBorder(Canvas& canvas, const Rect& outer, const Rect& inner) {

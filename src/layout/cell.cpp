@@ -242,6 +242,11 @@ Cell::Cell(SectionList* document, std::string_view ownerTag)
   IMgr = ownIMgr_.get();
 }
 
+Cell::Cell(SectionList* document, std::string_view ownerTag, IndentManager& shared)
+    : CellBasic(document, ownerTag) {
+  IMgr = &shared;
+}
+
 Cell::~Cell() = default;
 
 int32_t Cell::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t blockHeight,

@@ -133,6 +133,9 @@ class BlockCell : public CellBasic {
 class Cell : public CellBasic {
  public:
   Cell(SectionList* document, std::string_view ownerTag);
+  // A content list that borrows `shared`: lists laid out and drawn one after the other
+  // (the cells of a table) can share one manager, which each layout clears anew.
+  Cell(SectionList* document, std::string_view ownerTag, IndentManager& shared);
   ~Cell() override;
 
   // Lays the content out between edges at 0 and `width`; answers its height, floats that
@@ -153,6 +156,7 @@ class Cell : public CellBasic {
 class CellObjCell : public Cell {
  public:
   explicit CellObjCell(SectionList* document) : Cell(document, "td") {}
+  CellObjCell(SectionList* document, IndentManager& shared) : Cell(document, "td", shared) {}
 
   std::string Title;
   std::string Url;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/control_painter.h"
+#include "layout/image_obj.h"
 #include "platform/font.h"
 
 namespace folium {
@@ -28,9 +29,30 @@ ImageFormControlObj::ImageFormControlObj(SectionList* document, HtmlForm* form, 
   if (AltText.empty()) AltText = Value.empty() ? u"Submit" : Value;
   WidthAttr = PixelsOf(FindControlAttr(attrs, SymWidth));
   HeightAttr = PixelsOf(FindControlAttr(attrs, SymHeight));
+  if (document != nullptr && !Source.empty()) {
+    ImageAttributes picture;
+    picture.Src = Source;
+    const auto size = [](int32_t pixels) {
+      return pixels > 0 ? std::optional(ImageAttributes::Number{std::to_string(pixels), pixels}) : std::nullopt;
+    };
+    picture.Width = size(WidthAttr);
+    picture.Height = size(HeightAttr);
+    picture_ = std::make_unique<ImageObj>(*document, picture, 0);
+    picture_->FormControl = this;
+  }
 }
 
-void ImageFormControlObj::SizeControl(Canvas&) {
+ImageFormControlObj::~ImageFormControlObj() = default;
+
+void ImageFormControlObj::SizeControl(Canvas& canvas) {
+  if (picture_ && Document != nullptr) {
+    picture_->SizeObject(*Document, canvas, nullptr, 0, 0);
+    if (!picture_->IsPlaceholderShown()) {
+      ImageWidth = picture_->ImageWidth;
+      ImageHeight = picture_->ImageHeight;
+      return;
+    }
+  }
   const int32_t width = WidthAttr > 0 ? WidthAttr : std::max(kMinSide, TextWidth(AltText) + 2 * kTextMargin);
   const int32_t given = GivenHeight();
   const int32_t height = HeightAttr > 0 ? HeightAttr : std::max(kMinSide, Metrics().height + 2 * kTextMargin);
@@ -39,6 +61,10 @@ void ImageFormControlObj::SizeControl(Canvas&) {
 }
 
 void ImageFormControlObj::PrintControl(Canvas& canvas, int32_t x, int32_t y) {
+  if (picture_ && !picture_->IsPlaceholderShown()) {
+    picture_->DrawPicture(canvas, x, y, picture_->DisplayWidth, picture_->DisplayHeight);
+    return;
+  }
   using namespace control_colors;
   ControlPainter painter(canvas, ControlFont());
   const Rect box{x, y, x + ImageWidth, y + ImageHeight};

@@ -1,13 +1,16 @@
 #pragma once
-// INPUT TYPE=IMAGE: a graphical submit button. Until the picture itself can be put on the
-// page through an inline image object, the control prints as the placeholder of a
-// picture not shown: a thin sunken box with the alternative text (ALT, else the value,
-// else "Submit"), sized by WIDTH and HEIGHT when they are given.
+// INPUT TYPE=IMAGE: a graphical submit button. It shows its picture through an image
+// object, as an IMG element does (sized by WIDTH and HEIGHT, else the picture's own
+// size); without a picture it prints as the placeholder of a picture not shown: a thin
+// sunken box with the alternative text (ALT, else the value, else "Submit").
+#include <memory>
 #include <string>
 
 #include "layout/form_control_obj.h"
 
 namespace folium {
+
+class ImageObj;
 
 class ImageFormControlObj : public FormControlObj {
  public:
@@ -17,6 +20,7 @@ class ImageFormControlObj : public FormControlObj {
   static constexpr int32_t kTextMargin = 4;
 
   ImageFormControlObj(SectionList* document, HtmlForm* form, ControlAttrs attrs);
+  ~ImageFormControlObj() override;
 
   void SizeControl(Canvas& canvas) override;
   void PrintControl(Canvas& canvas, int32_t x, int32_t y) override;
@@ -25,6 +29,8 @@ class ImageFormControlObj : public FormControlObj {
   std::u16string AltText;   // what the placeholder shows
   int32_t WidthAttr = -1;   // WIDTH and HEIGHT in pixels, -1 when not given
   int32_t HeightAttr = -1;
+ private:
+  std::unique_ptr<ImageObj> picture_;  // none without a source or a document
 };
 
 }  // namespace folium

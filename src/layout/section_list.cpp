@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
+#include "layout/box_background.h"
 #include "layout/font_obj.h"
 #include "layout/form_control_obj.h"
 #include "layout/indent_manager.h"
 #include "layout/inline_list.h"
+#include "layout/picture_background.h"
 #include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "styles/style_list.h"
 
 namespace folium {
 
-SectionList::SectionList() : Cell(this, "default") {}
+SectionList::SectionList() : Cell(this, "default"), MakeBackgroundImage(MakePictureBackground) {}
 
 SectionList::~SectionList() {
   // Sections take their runs off the link list and their names off the id list as they
@@ -68,6 +70,7 @@ int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t av
   if (Inlines) Inlines->MarkDirty();
   const int32_t height = Cell::LayOut(canvas, y, width, availHeight, blockHeight, widest, position);
   if (!IsCopy && YOrder.Empty()) RegisterPositions();
+  laidOutHeight_ = height;
   return height;
 }
 
@@ -79,9 +82,24 @@ int32_t SectionList::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, i
   TableDepth = 0;
   SkipRest = false;
   DrawImages.Clear();
+  DrawDocumentPicture(canvas, clip, clipWidth);
   const int32_t below = Cell::Draw(canvas, clip, clipWidth, x, y, xRef, yRef);
   DrawImages.DrawAll();
   return below;
+}
+
+// The body's picture lies behind everything, tiled over the whole document from its top
+// left corner, so that the tiles of one page go on where the last page's ended.
+void SectionList::DrawDocumentPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth) {
+  if (BackgroundUrl.empty() || !Settings.ImagesOn) return;
+  if (Settings.PagedMode && !Settings.BackgroundsInPrint) return;
+  if (!BackgroundFetched) {
+    BackgroundFetched = true;
+    PrepareBackgroundPicture(*this, BackgroundUrl, BackgroundPicture, backgroundShown_);
+  }
+  const int32_t top = -Settings.ScrollY;
+  const Rect box{0, top, std::max(clipWidth, clip.right), top + std::max(laidOutHeight_, clip.bottom - top)};
+  DrawBackgroundPicture(canvas, BackgroundPicture, backgroundShown_, BackgroundPos, box, clip);
 }
 
 void SectionList::AddToYOrderList(SectionBase* section) { YOrder.Add(section); }
@@ -152,6 +170,7 @@ void SectionList::Clear() {
   BackgroundUrl.clear();
   BackgroundFetched = false;
   BackgroundPicture.reset();
+  backgroundShown_ = false;
   Settings.SelStart = Settings.SelEnd = 0;
   if (!IsCopy) {
     if (Styles) Styles->Clear();
@@ -168,6 +187,7 @@ void SectionList::ClearOwnLists() {
   Panels.clear();
   AnimatedImages.clear();
   MissingImages.clear();
+  MapList.clear();
   TabOrder.clear();
   Forms.clear();
   IDNames.Clear();

@@ -21,6 +21,7 @@
 #include "layout/draw_list.h"
 #include "layout/id_name_list.h"
 #include "layout/link_list.h"
+#include "layout/map_item.h"
 #include "layout/shared_box_values.h"
 #include "layout/table_part_rec.h"
 #include "layout/y_order_list.h"
@@ -36,6 +37,7 @@ class FloatingObj;
 class FontObj;
 class FormControlObj;
 class HtmlForm;
+struct ImageEvents;
 class InlineList;
 class SelTextCollector;
 class StringBitmapList;
@@ -57,6 +59,10 @@ struct DocumentSettings {
   bool TableBackgroundsInPrint = false;  // the print-background option alone
   DocumentViewer* Viewer = nullptr;
   void* PaintPanel = nullptr;
+  // The host's image events (none: pictures are read from files) and the folder that
+  // relative picture names start from.
+  const ImageEvents* ImageRequests = nullptr;
+  std::string DocumentFolder;
 };
 
 // Makes the background picture of a URL; the image cache installs one.
@@ -127,7 +133,8 @@ class SectionList : public Cell {
   std::vector<FormControlObj*> FormControls;
   std::vector<FloatingObj*> Panels;
   LinkList Links;  // font runs that carry a URL
-  std::vector<std::pair<std::string, FloatingObj*>> MissingImages;
+  std::vector<std::pair<std::string, FloatingObj*>> MissingImages;  // pictures still to come, by cache key
+  std::vector<std::unique_ptr<MapItem>> MapList;  // client-side image maps, in document order
   std::shared_ptr<StyleList> Styles;
   DrawList DrawImages;
   IDNameList IDNames;
@@ -180,8 +187,15 @@ class SectionList : public Cell {
 
  private:
   void ClearOwnLists();
+<<<<<<< HEAD
   void TakeOverNames(const IDNameList& names, const std::unordered_map<const SectionBase*, SectionBase*>& clones);
+=======
+  void DrawDocumentPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth);
+>>>>>>> main
   void SetLinkHover(int32_t linkId, bool hover);
+
+  int32_t laidOutHeight_ = 0;
+  bool backgroundShown_ = false;  // the body's picture was had and is drawn
 };
 
 }  // namespace folium

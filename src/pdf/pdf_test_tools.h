@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -123,6 +125,18 @@ struct RenderedImage {
     return (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
   }
 };
+
+// The rendered pixel at (x, y) is within `slack` of `expected` in each channel.
+inline ::testing::AssertionResult ShowsColor(const RenderedImage& page, int x, int y, ColorRef expected,
+                                             int slack = 3) {
+  const ColorRef got = page.At(x, y);
+  const auto near = [slack](uint8_t a, uint8_t b) { return (a > b ? a - b : b - a) <= slack; };
+  if (near(RedOf(got), RedOf(expected)) && near(GreenOf(got), GreenOf(expected)) &&
+      near(BlueOf(got), BlueOf(expected)))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows " << std::hex << got
+                                       << " instead of " << expected;
+}
 
 // Empty (width 0) when the file is missing or not an 8-bit binary PPM.
 inline RenderedImage ReadPpm(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "html/document_builder.h"
+#include "images/image_cache.h"
 #include "layout/document_defaults.h"
 #include "layout/section_list.h"
 #include "platform/host_hooks.h"
@@ -70,6 +71,7 @@ void DocumentViewer::SetDefBackground(ColorRef color) {
 
 void DocumentViewer::SetImageCacheCount(int32_t count) {
   imageCacheCount_ = std::clamp(count, 0, kMaxImageCacheCount);
+  if (document_->ImageCache) document_->ImageCache->SetCacheLimit(imageCacheCount_);
 }
 
 void DocumentViewer::SetHtOptions(DocumentViewerOptions options) {
@@ -147,6 +149,10 @@ void DocumentViewer::LoadSource(const std::string& fileName, const std::string& 
 
 void DocumentViewer::PrepareDocument() {
   document_->Clear();
+  // Pictures no document uses any more stay for as many loads as the cache holds.
+  if (!document_->ImageCache) document_->ImageCache = std::make_shared<StringBitmapList>();
+  document_->ImageCache->SetCacheLimit(imageCacheCount_);
+  document_->ImageCache->PurgeIdle();
   DocumentDefaults defaults;
   defaults.FontName = DefFontName;
   defaults.PreFontName = DefPreFontName;
