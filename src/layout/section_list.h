@@ -187,11 +187,8 @@ class SectionList : public Cell {
 
  private:
   void ClearOwnLists();
-<<<<<<< HEAD
   void TakeOverNames(const IDNameList& names, const std::unordered_map<const SectionBase*, SectionBase*>& clones);
-=======
   void DrawDocumentPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth);
->>>>>>> main
   void SetLinkHover(int32_t linkId, bool hover);
 
   int32_t laidOutHeight_ = 0;
