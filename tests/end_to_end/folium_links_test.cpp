@@ -278,6 +278,52 @@ TEST_F(FoliumLinks, ArchivalFilesKeepPrintablePlainLinks) {
   EXPECT_EQ(bytes.find("/JS"), std::string::npos);
 }
 
+// A 24-bit BMP of one colour.
+std::string SolidBmp(int width, int height) {
+  const int row = (width * 3 + 3) / 4 * 4;
+  const int size = 54 + row * height;
+  std::string b(static_cast<size_t>(size), '\0');
+  auto put = [&b](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<uint32_t>(size), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) put(54 + static_cast<size_t>(y * row + x * 3), 0x3366CC, 3);
+  }
+  return b;
+}
+
+TEST_F(FoliumLinks, LinkedImagesAreClickableOverTheirBox) {
+  test::WriteFile(test::Tmp() / "linked.bmp", SolidBmp(40, 30));
+  const fs::path html = test::WriteFile(
+      test::Tmp() / "linked-image.html",
+      "<p>See <a href=\"https://example.org/picture\"><img src=\"linked.bmp\" width=80 height=60></a> here</p>");
+  const fs::path pdf = test::Tmp() / "linked-image.pdf";
+  const test::ToolResult run = test::RunFolium({"-q", html.string(), pdf.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const ConvertedPdf doc(pdf);
+  const std::vector<Annotation> annots = doc.Annotations();
+  ASSERT_EQ(annots.size(), 1u);
+  EXPECT_EQ(annots[0].uri, "https://example.org/picture");
+  // 80 x 60 pixels are 60 x 45 points (with the image's border, if any).
+  EXPECT_NEAR(annots[0].rect.right - annots[0].rect.left, 60.0, 2.0);
+  EXPECT_GE(annots[0].rect.top - annots[0].rect.bottom, 45.0 - kSlack);
+  const std::vector<Word> words = WordBoxes(pdf);
+  const Word* see = FindWord(words, "See");
+  const Word* here = FindWord(words, "here");
+  ASSERT_TRUE(see && here);
+  EXPECT_GE(annots[0].rect.left, see->box.right);
+  EXPECT_LE(annots[0].rect.right, here->box.left);
+}
+
 // The titles under `first` and their nesting, as "A(B, C(D)), E".
 std::string OutlineText(const ConvertedPdf& doc, const PdfValue* first, std::vector<int>& pages, int depth = 0) {
   std::string text;
