@@ -28,7 +28,9 @@
 
 namespace folium::layout_test {
 
-using Decls = std::initializer_list<std::pair<std::string_view, std::string_view>>;
+// Owned, not an initializer list: a table of cases keeps its declarations beyond the
+// braces they were written in.
+using Decls = std::vector<std::pair<std::string_view, std::string_view>>;
 
 // A leaf as tall as one line of text that must not be cut. It fills its row with its colour
 // and follows the rules a text line follows in paged drawing; it notes the edges the indent
