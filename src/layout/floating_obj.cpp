@@ -12,16 +12,16 @@ using P = PropIndex;
 constexpr int32_t kInlineBase = 200;
 
 // Auto is -1; a percentage comes back as its number with `percent` set.
-void ApplySize(const PropValue& value, int32_t pixels, int32_t& spec, bool& percent) {
+void ApplySize(const PropValue& value, int32_t pixels, int32_t& sizeValue, bool& percent) {
   if (pixels == NotSetValue) return;
   if (pixels == AutoValue) {
-    spec = -1;
+    sizeValue = -1;
     percent = false;
   } else if (FloatingObj::IsPercentText(value)) {
-    spec = static_cast<int32_t>((static_cast<int64_t>(pixels) * 100 + kInlineBase / 2) / kInlineBase);
+    sizeValue = static_cast<int32_t>((static_cast<int64_t>(pixels) * 100 + kInlineBase / 2) / kInlineBase);
     percent = true;
   } else {
-    spec = pixels;
+    sizeValue = pixels;
     percent = false;
   }
 }

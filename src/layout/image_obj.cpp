@@ -49,16 +49,16 @@ std::string WithoutTrailingBreaks(std::string text) {
 
 // A WIDTH or HEIGHT attribute: a percentage 0 ... 100, or pixels; other percentages
 // leave the size automatic.
-void ReadSizeAttribute(const std::optional<ImageAttributes::Number>& attr, int32_t& spec, bool& percent) {
+void ReadSizeAttribute(const std::optional<ImageAttributes::Number>& attr, int32_t& sizeValue, bool& percent) {
   if (!attr) return;
   if (attr->Text.find('%') != std::string::npos) {
     if (attr->Value >= 0 && attr->Value <= 100) {
-      spec = attr->Value;
+      sizeValue = attr->Value;
       percent = true;
     }
     return;
   }
-  spec = attr->Value;
+  sizeValue = attr->Value;
   percent = false;
 }
 

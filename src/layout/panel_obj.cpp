@@ -14,15 +14,15 @@ constexpr ColorRef kBlack = 0x000000;
 constexpr ColorRef kPanelColor = 0xFFFFFF;
 
 // WIDTH or HEIGHT of a panel: a percentage 1 ... 100, or pixels (at least `minPixels`).
-void ReadPanelSize(const std::optional<ImageAttributes::Number>& attr, int32_t minPixels, int32_t& spec,
+void ReadPanelSize(const std::optional<ImageAttributes::Number>& attr, int32_t minPixels, int32_t& sizeValue,
                    bool& percent, int32_t& natural) {
   if (!attr) return;
   if (attr->Text.find('%') != std::string::npos) {
-    spec = std::clamp(attr->Value, 1, 100);
+    sizeValue = std::clamp(attr->Value, 1, 100);
     percent = true;
   } else {
-    spec = std::max(attr->Value, minPixels);
-    natural = spec;
+    sizeValue = std::max(attr->Value, minPixels);
+    natural = sizeValue;
   }
 }
 
