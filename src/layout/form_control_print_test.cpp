@@ -159,7 +159,8 @@ TEST_F(FormPrintTest, AButtonIsARaisedFrameWithItsCaptionCentredAsText) {
   EXPECT_TRUE(Filled(shapes, box, kWindow));
   EXPECT_TRUE(Filled(shapes, Rect{box.right - 1, box.top, box.right, box.bottom}, kDarkShadow)) << "shade below right";
   EXPECT_TRUE(Filled(shapes, Rect{box.left, box.top, box.right - 1, box.top + 1}, kLight)) << "lit above left";
-  const DrawnText* caption = Find(ReadTexts(page), u"Send it");
+  const std::vector<DrawnText> texts = ReadTexts(page);
+  const DrawnText* caption = Find(texts, u"Send it");
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->x, box.left + (150 - Width(button, u"Send it")) / 2);
   EXPECT_EQ(caption->y, box.top + (box.Height() - button.Metrics().height) / 2);
