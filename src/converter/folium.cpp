@@ -111,6 +111,8 @@ void Folium::ConvertWith(const std::function<void(PagedViewer&)>& load,
                          folium::Orientation orientation) {
   ViewerHost host;
   host.viewer = viewerFactory_();
+  // Nobody sees this viewer: its document is paged as it is, without a second tree.
+  host.viewer->SetHiddenForPaging(true);
   viewer_ = host.viewer.get();
   try {
     Fire(OnHtmlLoadStart);

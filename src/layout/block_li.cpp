@@ -59,7 +59,7 @@ BlockLI::BlockLI(SectionList& document, CellBasic* parent, Properties& props, in
 
 BlockLI::BlockLI(SectionList& document, const BlockLI& source)
     : Block(document, source), Kind(source.Kind), ItemNumber(source.ItemNumber), Style(source.Style) {
-  if (source.MarkerFont) MarkerFont = source.MarkerFont->Clone();
+  MarkerFont = source.MarkerFont;
   if (source.MarkerImage) MarkerImage = source.MarkerImage->CloneFor(document);
 }
 

@@ -39,7 +39,7 @@ class BlockLI : public Block {
   ListKind Kind = ListKind::Lone;
   int32_t ItemNumber = 1;
   ListStyle Style = ListStyle::Disc;
-  std::unique_ptr<MyFont> MarkerFont;
+  std::shared_ptr<const MyFont> MarkerFont;
   std::unique_ptr<BackgroundImage> MarkerImage;
   // Y of the baseline of the first text line inside the item (0 when none), where the
   // marker goes.

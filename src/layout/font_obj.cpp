@@ -19,27 +19,26 @@ FontObj::FontObj(Properties& props, int32_t pos) : Title(props.ElementTitle), Po
   UseFont(props.BuildFont());
 }
 
-FontObj::FontObj(std::unique_ptr<MyFont> font, int32_t pos) : Pos(pos) { UseFont(std::move(font)); }
+FontObj::FontObj(std::shared_ptr<const MyFont> font, int32_t pos) : Pos(pos) { UseFont(std::move(font)); }
 
 FontObj::~FontObj() = default;
 
 std::unique_ptr<FontObj> FontObj::Clone() const {
-  auto copy = std::make_unique<FontObj>(font_->Clone(), Pos);
+  // Fonts never change once made: the copy shares them.
+  auto copy = std::make_unique<FontObj>(font_, Pos);
   copy->Url = Url;
   copy->Title = Title;
   copy->ScriptKind = ScriptKind;
   copy->visited_ = visited_;
   copy->hover_ = hover_;
-  if (linkFonts_) {
-    copy->linkFonts_ = std::make_unique<LinkFontSet>();
-    for (size_t i = 0; i < linkFonts_->size(); ++i) (*copy->linkFonts_)[i] = (*linkFonts_)[i]->Clone();
-  }
+  copy->linkFonts_ = linkFonts_;
   return copy;
 }
 
 void FontObj::SetLinkFonts(const FontInfoArray& fonts) {
-  linkFonts_ = std::make_unique<LinkFontSet>();
-  for (size_t i = 0; i < fonts.size(); ++i) (*linkFonts_)[i] = MyFont::Create(fonts[i]);
+  auto set = std::make_shared<LinkFontSet>();
+  for (size_t i = 0; i < fonts.size(); ++i) (*set)[i] = MyFont::Shared(fonts[i]);
+  linkFonts_ = std::move(set);
   ApplyLinkState();
 }
 
@@ -55,7 +54,7 @@ void FontObj::SetHover(bool hover) {
 
 void FontObj::Select(Canvas& canvas) const { SelectFont(canvas, *font_); }
 
-void FontObj::UseFont(std::unique_ptr<MyFont> font) {
+void FontObj::UseFont(std::shared_ptr<const MyFont> font) {
   font_ = std::move(font);
   tmHeight = font_->tmHeight;
   FullFontHeight = font_->tmHeight + font_->tmExternalLeading;
@@ -67,7 +66,7 @@ void FontObj::UseFont(std::unique_ptr<MyFont> font) {
 void FontObj::ApplyLinkState() {
   if (!linkFonts_) return;
   const int state = (visited_ ? lfVisited : lfLink) + (hover_ ? lfHover : 0);
-  UseFont((*linkFonts_)[state]->Clone());
+  UseFont((*linkFonts_)[state]);
 }
 
 }  // namespace folium

@@ -22,7 +22,7 @@ class FontObj {
   // the set's title and its sub- or superscript.
   FontObj(Properties& props, int32_t pos);
   // A run in a given font (tests, generated text).
-  FontObj(std::unique_ptr<MyFont> font, int32_t pos);
+  FontObj(std::shared_ptr<const MyFont> font, int32_t pos);
   ~FontObj();
   FontObj(const FontObj&) = delete;
   FontObj& operator=(const FontObj&) = delete;
@@ -55,13 +55,13 @@ class FontObj {
   int32_t FontDescent = 0;
 
  private:
-  using LinkFontSet = std::array<std::unique_ptr<MyFont>, 4>;
+  using LinkFontSet = std::array<std::shared_ptr<const MyFont>, 4>;
 
-  void UseFont(std::unique_ptr<MyFont> font);
+  void UseFont(std::shared_ptr<const MyFont> font);
   void ApplyLinkState();
 
-  std::unique_ptr<MyFont> font_;
-  std::unique_ptr<LinkFontSet> linkFonts_;
+  std::shared_ptr<const MyFont> font_;
+  std::shared_ptr<const LinkFontSet> linkFonts_;
   bool visited_ = false;
   bool hover_ = false;
 };

@@ -81,7 +81,7 @@ std::u16string FormControlObj::Pair(std::u16string_view value) const {
 
 void FormControlObj::ApplyStyle(Properties& props) {
   // The font first: em and ex lengths of the box values depend on it.
-  const std::unique_ptr<MyFont> font = props.BuildFont();
+  const std::shared_ptr<const MyFont> font = props.BuildFont();
   font_ = font->PlatformFont();
   TextColor = font->Color;
   if (Title.empty()) Title = props.ElementTitle;

@@ -307,7 +307,8 @@ int32_t TextDrawer::DrawObject(const TextChunk& chunk, const LineBox& box, int32
     if (control) {
       auto* c = static_cast<FormControlObj*>(obj);
       const int32_t top = ControlTop(*c, box) + c->PlacementDrop();
-      if (doc_ != nullptr && doc_->IsCopy) {
+      // Pages carry a picture of the control; on screen the control is placed instead.
+      if (doc_ != nullptr && (doc_->IsCopy || paged_)) {
         c->PrintControl(canvas_, left, top - scrollY_);
       } else {
         c->PlacedX = left;

@@ -1,6 +1,10 @@
 #include "styles/my_font.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/geometry.h"
 #include "styles/lengths.h"
@@ -20,7 +24,38 @@ int32_t HeightForSize(double points) {
   return -static_cast<int32_t>(px);
 }
 
+struct FontInfoHash {
+  size_t operator()(const FontInfo& f) const {
+    size_t h = std::hash<std::string>()(f.Name);
+    const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<double>()(f.Size));
+    mix((f.Bold ? 1u : 0u) | (f.Italic ? 2u : 0u) | (f.Underline ? 4u : 0u) | (f.StrikeOut ? 8u : 0u) |
+        (static_cast<size_t>(f.Charset) << 4));
+    mix(f.Color);
+    mix(f.BgColor);
+    mix(std::hash<double>()(f.LetterSpacing.Number()));
+    return h;
+  }
+};
+
 }  // namespace
+
+std::shared_ptr<const MyFont> MyFont::Shared(const FontInfo& info) {
+  static std::mutex mutex;
+  static std::unordered_map<FontInfo, std::weak_ptr<const MyFont>, FontInfoHash> fonts;
+  static size_t pruneAt = 64;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::weak_ptr<const MyFont>& slot = fonts[info];
+  if (std::shared_ptr<const MyFont> font = slot.lock()) return font;
+  std::shared_ptr<const MyFont> font = Create(info);
+  slot = font;
+  // Descriptions no document uses any more are dropped now and then, not one by one.
+  if (fonts.size() >= pruneAt) {
+    std::erase_if(fonts, [](const auto& entry) { return entry.second.expired(); });
+    pruneAt = std::max<size_t>(64, fonts.size() * 2);
+  }
+  return font;
+}
 
 std::unique_ptr<MyFont> MyFont::Create(const FontInfo& info) {
   std::unique_ptr<MyFont> f(new MyFont());

@@ -17,8 +17,10 @@ class MyFont {
   // -round(96 x size / 72) pixels; a symbol font keeps the symbol character set whatever
   // was asked. Letter spacing texts are lengths relative to this font's em size.
   static std::unique_ptr<MyFont> Create(const FontInfo& info);
-
-  std::unique_ptr<MyFont> Clone() const { return std::unique_ptr<MyFont>(new MyFont(*this)); }
+  // The same font, shared: every run and marker of one description holds one object for
+  // as long as any of them lives (a long document has tens of thousands of runs in a
+  // handful of fonts).
+  static std::shared_ptr<const MyFont> Shared(const FontInfo& info);
 
   const LogFont& logFont() const { return logFont_; }
   const std::string& Name() const { return name_; }

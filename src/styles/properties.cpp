@@ -556,13 +556,13 @@ FontInfo Properties::DescribeFont() const {
   return info;
 }
 
-std::unique_ptr<MyFont> Properties::BuildFont() {
+std::shared_ptr<const MyFont> Properties::BuildFont() {
   if (!CachedFont) {
-    CachedFont = MyFont::Create(DescribeFont());
+    CachedFont = MyFont::Shared(DescribeFont());
     EmPixels = CachedFont->EmPixels();
     ExPixels = EmPixels / 2;
   }
-  return CachedFont->Clone();
+  return CachedFont;
 }
 
 // --- readers ------------------------------------------------------------------------------

@@ -112,7 +112,7 @@ class Properties {
 
   // The element's font, built on first use (which also sets EmPixels and ExPixels); the
   // caller owns the copy it receives.
-  std::unique_ptr<MyFont> BuildFont();
+  std::shared_ptr<const MyFont> BuildFont();
   FontInfo DescribeFont() const;
 
   // --- readers ----------------------------------------------------------------------
@@ -157,7 +157,7 @@ class Properties {
   // --- state ------------------------------------------------------------------------
 
   PropStack* OwnerStack = nullptr;
-  std::unique_ptr<MyFont> CachedFont;
+  std::shared_ptr<const MyFont> CachedFont;
   bool HasLinkFonts = false;
   std::unique_ptr<FontInfoArray> LinkFonts;
   std::string DefaultFontName;

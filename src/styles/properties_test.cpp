@@ -245,7 +245,7 @@ TEST_F(StyleFixture, FontsFollowTheProperties) {
   EXPECT_TRUE(info.Bold);
   EXPECT_TRUE(info.StrikeOut);
   EXPECT_DOUBLE_EQ(info.Size, 24);
-  const std::unique_ptr<MyFont> font = h1.BuildFont();
+  const std::shared_ptr<const MyFont> font = h1.BuildFont();
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->Height(), -32);
   EXPECT_TRUE(font->Bold());
@@ -255,8 +255,26 @@ TEST_F(StyleFixture, FontsFollowTheProperties) {
   EXPECT_EQ(font->LetterSpacing, 16);
   EXPECT_GT(font->tmHeight, 32);
   EXPECT_GT(font->tmAveCharWidth, 0);
-  // Each call gives the caller a font of its own.
-  EXPECT_NE(h1.BuildFont().get(), font.get());
+  // Fonts never change once made: every call shares the one font.
+  EXPECT_EQ(h1.BuildFont().get(), font.get());
+}
+
+// Elements styled alike share one font object; any difference in the description, the
+// letter spacing included, gives a font of its own.
+TEST_F(StyleFixture, ElementsStyledAlikeShareOneFont) {
+  Rule("span.wide", "letter-spacing", "2px");
+  const std::shared_ptr<const MyFont> p = Open("p").BuildFont();
+  const std::shared_ptr<const MyFont> div = Open("div").BuildFont();
+  EXPECT_EQ(p.get(), div.get());
+  FontInfo info = Open("span").DescribeFont();
+  EXPECT_EQ(MyFont::Shared(info).get(), p.get());
+  info.Color = 0x0000FF;
+  const std::shared_ptr<const MyFont> blue = MyFont::Shared(info);
+  EXPECT_NE(blue.get(), p.get());
+  EXPECT_EQ(blue->Color, 0x0000FFu);
+  const std::shared_ptr<const MyFont> spaced = Open("span", "wide").BuildFont();
+  EXPECT_NE(spaced.get(), p.get());
+  EXPECT_EQ(spaced->LetterSpacing, 2);
 }
 
 TEST_F(StyleFixture, NumericWeightsAndUnknownFamilies) {

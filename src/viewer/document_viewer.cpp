@@ -137,12 +137,12 @@ void DocumentViewer::LoadSource(const std::string& fileName, const std::string& 
     BuildDocument(type);
   } catch (...) {
     if (OnParseEnd) OnParseEnd(*this);
-    LayoutAtOwnWidth();
+    if (!hiddenForPaging_) LayoutAtOwnWidth();
     loading_ = false;
     throw;
   }
   if (OnParseEnd) OnParseEnd(*this);
-  LayoutAtOwnWidth();
+  if (!hiddenForPaging_) LayoutAtOwnWidth();
   loading_ = false;
   if (refreshDelay_ > 0 && OnMetaRefresh) OnMetaRefresh(*this, refreshDelay_, refreshUrl_);
 }
@@ -290,12 +290,13 @@ void DocumentViewer::LayoutAtOwnWidth() {
 
 std::optional<MetafileList> DocumentViewer::PaginateToMetafiles(int32_t width, int32_t height) {
   if (processing_ || document_->Count() == 0) return std::nullopt;
-  std::unique_ptr<SectionList> copy = document_->CreateCopy();
   PageCutterOptions options;
   options.width = width;
   options.height = height;
   options.afterPage = [] { ProcessMessages(); };
   options.marks = pageMarks_;
+  if (hiddenForPaging_) return CutIntoPages(*document_, options);
+  std::unique_ptr<SectionList> copy = document_->CreateCopy();
   return CutIntoPages(*copy, options);
 }
 

@@ -121,6 +121,12 @@ class DocumentViewer : public PagedViewer {
   // --- paging ---
   std::optional<MetafileList> PaginateToMetafiles(int32_t width, int32_t height) override;
   void SetPageMarks(PageMarkOptions options) override { pageMarks_ = options; }
+  // A hidden viewer skips the layout at its own width on load, and paging lays out and
+  // cuts its own document instead of a copy: one document tree and one layout instead of
+  // two of each. Its document is left in the page layout (DocumentHeight and the scroll
+  // bar state are those of the last layout at its own width, if any).
+  void SetHiddenForPaging(bool hidden) override { hiddenForPaging_ = hidden; }
+  bool HiddenForPaging() const { return hiddenForPaging_; }
 
   // --- state ---
   bool Processing() const { return processing_; }
@@ -163,6 +169,7 @@ class DocumentViewer : public PagedViewer {
   void SetProcessing(bool on);
 
   std::unique_ptr<SectionList> document_;
+  bool hiddenForPaging_ = false;
   Canvas screen_;  // text is measured on a screen context
   ColorRef defBackground_ = kSystemColors[15];  // button face
   int32_t imageCacheCount_ = 5;

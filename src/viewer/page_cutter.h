@@ -28,8 +28,8 @@ struct PageCutterOptions {
   PageMarkOptions marks;
 };
 
-// Pages of width x height units from `copy`, which must be a paging copy (PagedMode is
-// set here). On an exception the pages made so far are freed and it passes on.
+// Pages of width x height units from `copy`, a paging copy or a document that is not
+// shown again (PagedMode is set here). On an exception the pages made so far are freed and it passes on.
 MetafileList CutIntoPages(SectionList& copy, const PageCutterOptions& options);
 
 }  // namespace folium

@@ -26,6 +26,11 @@ class PagedViewer {
  public:
   virtual ~PagedViewer();
 
+  // Tells a viewer that it will never be shown and is freed after paging, as the
+  // converter's hidden viewer is. It may then skip the layout at its own width and page
+  // its own document instead of a copy. Call before loading; a viewer may ignore it.
+  virtual void SetHiddenForPaging(bool hidden) { (void)hidden; }
+
   // Reads, parses and lays out the HTML file; raises on failure.
   virtual void LoadHtmlFile(const std::string& fileName) = 0;
   // The same for HTML source held in memory (8-bit, as a file would hold it). Relative
