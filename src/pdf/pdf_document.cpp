@@ -92,6 +92,7 @@ PdfInfo& PdfDocument::Info() {
 
 void PdfDocument::Rebuild() {
   // Forget everything that points into the old registry before freeing it.
+  compressor_->Cancel();
   lastOutlineEntry_ = nullptr;
   outlineRoot_ = nullptr;
   outlineEntries_.clear();
@@ -168,6 +169,10 @@ PdfStream* PdfDocument::CreateStream() {
 
 PdfPage* PdfDocument::AddPage() {
   if (!rootPages_) throw EPdfInvalidOperation("AddPage");
+  // Nothing writes to a page's contents once the next page starts.
+  if (CompressAhead && !pages_.empty()) {
+    if (auto* contents = dynamic_cast<PdfStream*>(pages_.back()->ValueOf("Contents"))) compressor_->Add(*contents);
+  }
   std::unique_ptr<PdfPage> created = pageFactory_ ? pageFactory_(*this) : std::make_unique<PdfPage>(*this);
   PdfPage* page = xref_->Add(std::move(created));
   pages_.push_back(page);
@@ -342,9 +347,17 @@ void PdfDocument::WriteToStream(ByteStream& stream, DateTime modDate) {
     MarkAnnotationsPrintable();
   }
 
+  const int32_t count = xref_->EntryCount();
+  if (CompressAhead) {
+    compressor_->Finish();  // no stream is read by the helper while it is queued again
+    for (int32_t n = 1; n < count; ++n) {
+      if (auto* s = dynamic_cast<PdfStream*>(xref_->Entry(n).Object.get())) compressor_->Add(*s);
+    }
+    compressor_->Finish();
+  }
+
   PdfWrite w(stream, codePage_);
   w.AddText(header_);
-  const int32_t count = xref_->EntryCount();
   for (int32_t n = 1; n < count; ++n) {
     PdfXrefEntry& e = xref_->Entry(n);
     e.ByteOffset = w.OutputOffset();

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pdf/compression_queue.h"
 #include "pdf/name_list.h"
 #include "pdf/pdf_date.h"
 #include "pdf/pdf_dictionary_wrapper.h"
@@ -83,6 +84,10 @@ class PdfDocument {
   bool EmbedWholeFontFiles = false;
   std::vector<std::string> EmbedExclusions;
   bool UseGlyphShaping = false;
+  // Deflates each page's contents on a helper thread once the next page starts, and the
+  // rest of the streams on two threads at the save; off, the save deflates every stream
+  // on the caller's thread. The file is the same either way.
+  bool CompressAhead = true;
   // Installed TrueType family names (UTF-8), filled by the fonts on first need.
   std::vector<std::string>& FontFamilies() { return fontFamilies_; }
 
@@ -226,6 +231,8 @@ class PdfDocument {
   PdfOutlineRoot* outlineRoot_ = nullptr;
   PdfOutlineEntry* lastOutlineEntry_ = nullptr;
   std::vector<PdfOutlineEntry*> outlineEntries_;  // in creation order, root first
+  // Last, so that it stops before the streams it may be reading are freed.
+  std::unique_ptr<CompressionQueue> compressor_ = std::make_unique<CompressionQueue>();
 };
 
 }  // namespace folium

@@ -239,6 +239,46 @@ TEST(PdfDocument, SavingWithoutAPageWritesNothing) {
   EXPECT_EQ(memory.Size(), 0u);
 }
 
+// Page contents deflated on a helper thread while later pages are drawn, and the rest at
+// the save on two threads, give the file one thread writes.
+TEST(PdfDocument, CompressingAheadWritesTheSameFile) {
+  const auto build = [](bool ahead) {
+    PdfDocument doc;
+    doc.CompressAhead = ahead;
+    for (int page = 0; page < 40; ++page) {
+      doc.AddPage();
+      PdfCanvas& canvas = doc.Canvas();
+      canvas.SetFontByName("Arial", 0, 0, 10 + page % 5);
+      for (int i = 0; i < 50 + page; ++i) {
+        canvas.MoveTo(static_cast<float>(i), static_cast<float>(page * 3 + i));
+        canvas.LineTo(static_cast<float>(i * 7 % 500), static_cast<float>(i * 13 % 800));
+        canvas.Stroke();
+      }
+    }
+    return SaveToString(doc, kModDate);
+  };
+  EXPECT_EQ(build(true), build(false));
+}
+
+// Data written after a stream was deflated ahead is not lost: the save deflates it anew.
+TEST(PdfDocument, StreamWrittenAfterCompressingAheadIsDeflatedAgain) {
+  const auto save = [](bool ahead) {
+    PdfDocument doc;
+    doc.CompressAhead = false;
+    doc.AddPage();
+    PdfStream& s = *doc.CreateStream();
+    for (int i = 0; i < 100; ++i) s.ContentWriter().AddText("0 0 m 10 10 l S\n");
+    if (ahead) {
+      EXPECT_TRUE(s.PrepareCompressAhead());
+      s.CompressAhead();
+      EXPECT_FALSE(s.PrepareCompressAhead()) << "nothing changed since";
+    }
+    s.ContentWriter().AddText("1 1 m 20 20 l S\n");
+    return SaveToString(doc, kModDate);
+  };
+  EXPECT_EQ(save(true), save(false));
+}
+
 class PdfDocumentFiles : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -27,7 +27,35 @@ void PdfStream::ClearContent() {
   const int codePage = contentWriter_->CodePage();
   contentWriter_.reset();
   memory_->Clear();
+  ahead_.reset();
+  aheadFrom_ = -1;
   contentWriter_ = std::make_unique<PdfWrite>(*memory_, codePage);
+}
+
+bool PdfStream::WillDeflate(int64_t length) const {
+  return length >= static_cast<int64_t>(kMinCompressedLength) && filterList_->FindNameEntry("FlateDecode");
+}
+
+bool PdfStream::PrepareCompressAhead() {
+  contentWriter_->Flush();
+  const int64_t length = contentWriter_->OutputOffset();
+  if (!WillDeflate(length) || aheadFrom_ == length) return false;
+  ahead_.reset();
+  aheadFrom_ = -1;
+  return true;
+}
+
+void PdfStream::CompressAhead() noexcept {
+  try {
+    auto out = std::make_unique<HeapMemoryStream>();
+    aheadSize_ = CompressToStream(*memory_, *out, kCompressionLevel, true);
+    aheadFrom_ = static_cast<int64_t>(memory_->Size());
+    ahead_ = std::move(out);
+  } catch (...) {
+    // The save deflates it again on its own thread, where a failure is reported.
+    ahead_.reset();
+    aheadFrom_ = -1;
+  }
 }
 
 void PdfStream::WriteValue(PdfWrite& w) {
@@ -35,14 +63,18 @@ void PdfStream::WriteValue(PdfWrite& w) {
   const int64_t length = contentWriter_->OutputOffset();
   PdfNumber* lengthNumber = streamDict_.PdfNumberOf("Length");
   if (filterList_->FindNameEntry("FlateDecode")) {
-    if (length >= static_cast<int64_t>(kMinCompressedLength)) {
-      HeapMemoryStream compressed;
-      const int64_t size = CompressToStream(*memory_, compressed, kCompressionLevel, true);
-      lengthNumber->SetValue(static_cast<int32_t>(size));
+    if (WillDeflate(length)) {
+      if (!ahead_ || aheadFrom_ != length) {
+        auto out = std::make_unique<HeapMemoryStream>();
+        aheadSize_ = CompressToStream(*memory_, *out, kCompressionLevel, true);
+        aheadFrom_ = length;
+        ahead_ = std::move(out);
+      }
+      lengthNumber->SetValue(static_cast<int32_t>(aheadSize_));
       streamDict_.SetHidden("Filter", false);
       streamDict_.WriteValue(w);
       w.AddText("\nstream\n");
-      compressed.ForEachBlock([&](std::span<const uint8_t> s) { w.AddBytes(s.data(), s.size()); });
+      ahead_->ForEachBlock([&](std::span<const uint8_t> s) { w.AddBytes(s.data(), s.size()); });
       w.AddText("\nendstream");
       return;
     }

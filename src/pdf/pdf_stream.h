@@ -34,11 +34,23 @@ class PdfStream : public PdfObject {
 
   void WriteValue(PdfWrite& w) override;
 
+  // Deflating ahead of the save (CompressionQueue). Prepare runs on the writing thread:
+  // it flushes the writer and says whether the save would deflate the data. Compress may
+  // then run on another thread while nothing writes to this stream; the save uses its
+  // result when the data has not changed since, and deflates anew otherwise.
+  bool PrepareCompressAhead();
+  void CompressAhead() noexcept;
+
  private:
+  bool WillDeflate(int64_t length) const;
+
   PdfDictionary streamDict_;
   PdfArray* filterList_;  // owned by streamDict_ under "Filter"
   std::unique_ptr<HeapMemoryStream> memory_;
   std::unique_ptr<PdfWrite> contentWriter_;
+  std::unique_ptr<HeapMemoryStream> ahead_;  // deflated data, made from aheadFrom_ bytes
+  int64_t aheadFrom_ = -1;
+  int64_t aheadSize_ = 0;
 };
 
 // Base of image and form XObjects; registered in the document under its "Name".
