@@ -6,9 +6,13 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -32,16 +36,19 @@ void WriteU32(std::vector<uint8_t>& out, uint32_t v) {
   WriteU16(out, static_cast<uint16_t>(v));
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return false;
-  in.seekg(0, std::ios::beg);
-  out.resize(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(out.data()), size);
-  return static_cast<bool>(in);
+// Maps a regular file read-only; null for a missing, empty or unreadable one.
+void* MapWholeFile(const std::string& path, size_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st{};
+  void* map = nullptr;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    size = static_cast<size_t>(st.st_size);
+    map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) map = nullptr;
+  }
+  ::close(fd);
+  return map;
 }
 
 int16_t ClampToI16(long v) {
@@ -66,7 +73,10 @@ std::shared_ptr<const FontFace> FontFace::Load(std::shared_ptr<FreeTypeLibrary> 
   face->library_ = std::move(library);
   face->path_ = path;
   face->index_ = index;
-  if (!ReadWholeFile(path, face->file_)) return nullptr;
+  size_t size = 0;
+  face->mapping_ = MapWholeFile(path, size);
+  if (face->mapping_ == nullptr) return nullptr;
+  face->file_ = std::span<const uint8_t>(static_cast<const uint8_t*>(face->mapping_), size);
   if (!face->ParseDirectory()) return nullptr;
   {
     std::lock_guard<std::mutex> lock(face->library_->mutex());
@@ -97,6 +107,7 @@ FontFace::~FontFace() {
     std::lock_guard<std::mutex> lock(library_->mutex());
     FT_Done_Face(face_);
   }
+  if (mapping_ != nullptr) ::munmap(mapping_, file_.size());
 }
 
 bool FontFace::ParseDirectory() {
@@ -279,7 +290,7 @@ std::optional<std::span<const uint8_t>> FontFace::Table(uint32_t tag) const {
 }
 
 std::vector<uint8_t> FontFace::WholeFont() const {
-  if (!collection_) return file_;
+  if (!collection_) return {file_.begin(), file_.end()};
   // A collection member is written out as a font of its own: a table directory followed
   // by its tables, each starting on a four-byte boundary.
   const auto numTables = static_cast<uint16_t>(tables_.size());

@@ -113,7 +113,11 @@ class FontFace {
   std::shared_ptr<FreeTypeLibrary> library_;
   std::string path_;
   int index_ = 0;
-  std::vector<uint8_t> file_;  // must outlive face_, which reads from it
+  // The file mapped read-only: only the tables in use are ever read into memory (a whole
+  // face is hundreds of kilobytes, of which text needs the character map and advances).
+  // Must outlive face_, which reads from it.
+  std::span<const uint8_t> file_;
+  void* mapping_ = nullptr;
   FT_FaceRec_* face_ = nullptr;
   bool collection_ = false;
   uint32_t sfntVersion_ = 0;

@@ -143,6 +143,8 @@ void DocumentViewer::LoadSource(const std::string& fileName, const std::string& 
   }
   if (OnParseEnd) OnParseEnd(*this);
   if (!hiddenForPaging_) LayoutAtOwnWidth();
+  // The document holds all it needs of the source; a hidden viewer never shows it.
+  if (hiddenForPaging_) std::string().swap(source_);
   loading_ = false;
   if (refreshDelay_ > 0 && OnMetaRefresh) OnMetaRefresh(*this, refreshDelay_, refreshUrl_);
 }

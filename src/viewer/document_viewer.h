@@ -124,7 +124,8 @@ class DocumentViewer : public PagedViewer {
   // A hidden viewer skips the layout at its own width on load, and paging lays out and
   // cuts its own document instead of a copy: one document tree and one layout instead of
   // two of each. Its document is left in the page layout (DocumentHeight and the scroll
-  // bar state are those of the last layout at its own width, if any).
+  // bar state are those of the last layout at its own width, if any), and it does not
+  // keep the source text once the document is built.
   void SetHiddenForPaging(bool hidden) override { hiddenForPaging_ = hidden; }
   bool HiddenForPaging() const { return hiddenForPaging_; }
 
