@@ -124,4 +124,37 @@ int64_t CompressToStream(const HeapMemoryStream& source, ByteStream& destination
   return d.total();
 }
 
+void InflateToStream(const HeapMemoryStream& source, ByteStream& destination) {
+  z_stream z{};
+  if (const int rc = inflateInit(&z); rc != Z_OK) Fail(rc);
+  std::unique_ptr<uint8_t[]> out(new uint8_t[kOutBuffer]);
+  int rc = Z_OK;
+  try {
+    source.ForEachBlock([&](std::span<const uint8_t> block) {
+      z.next_in = const_cast<Bytef*>(block.data());
+      z.avail_in = static_cast<uInt>(block.size());
+      while (rc != Z_STREAM_END && z.avail_in > 0) {
+        z.next_out = out.get();
+        z.avail_out = kOutBuffer;
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) Fail(rc);
+        destination.Write(out.get(), kOutBuffer - z.avail_out);
+      }
+    });
+    while (rc == Z_OK) {  // output the inflater still holds
+      z.next_out = out.get();
+      z.avail_out = kOutBuffer;
+      rc = inflate(&z, Z_FINISH);
+      destination.Write(out.get(), kOutBuffer - z.avail_out);
+      if (rc == Z_BUF_ERROR && z.avail_out != 0) Fail(Z_DATA_ERROR);  // the data ended early
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) Fail(rc);
+      if (rc == Z_BUF_ERROR) rc = Z_OK;
+    }
+  } catch (...) {
+    inflateEnd(&z);
+    throw;
+  }
+  inflateEnd(&z);
+}
+
 }  // namespace folium

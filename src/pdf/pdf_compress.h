@@ -19,5 +19,8 @@ int64_t CompressToStream(const uint8_t* data, size_t length, ByteStream& destina
 // The same over the blocks of a memory stream, read in place.
 int64_t CompressToStream(const HeapMemoryStream& source, ByteStream& destination, int level,
                          bool zlibFormat);
+// Inflates zlib-format data made by CompressToStream into the destination. Raises
+// EPdfError "CorZip <code>" when the data is not a complete zlib stream.
+void InflateToStream(const HeapMemoryStream& source, ByteStream& destination);
 
 }  // namespace folium

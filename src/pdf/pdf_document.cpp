@@ -163,6 +163,10 @@ void PdfDocument::Rebuild() {
   }
 }
 
+void PdfDocument::CompressAheadOf(PdfStream& stream, bool release) {
+  if (stream.PrepareCompressAhead()) stream.CompressAhead(*compressor_, release);
+}
+
 PdfStream* PdfDocument::CreateStream() {
   return xref_->Add(std::make_unique<PdfStream>(*this));
 }
@@ -171,7 +175,7 @@ PdfPage* PdfDocument::AddPage() {
   if (!rootPages_) throw EPdfInvalidOperation("AddPage");
   // Nothing writes to a page's contents once the next page starts.
   if (CompressAhead && !pages_.empty()) {
-    if (auto* contents = dynamic_cast<PdfStream*>(pages_.back()->ValueOf("Contents"))) compressor_->Add(*contents);
+    if (auto* contents = dynamic_cast<PdfStream*>(pages_.back()->ValueOf("Contents"))) CompressAheadOf(*contents, true);
   }
   std::unique_ptr<PdfPage> created = pageFactory_ ? pageFactory_(*this) : std::make_unique<PdfPage>(*this);
   PdfPage* page = xref_->Add(std::move(created));
@@ -351,7 +355,7 @@ void PdfDocument::WriteToStream(ByteStream& stream, DateTime modDate) {
   if (CompressAhead) {
     compressor_->Finish();  // no stream is read by the helper while it is queued again
     for (int32_t n = 1; n < count; ++n) {
-      if (auto* s = dynamic_cast<PdfStream*>(xref_->Entry(n).Object.get())) compressor_->Add(*s);
+      if (auto* s = dynamic_cast<PdfStream*>(xref_->Entry(n).Object.get())) CompressAheadOf(*s, false);
     }
     compressor_->Finish();
   }

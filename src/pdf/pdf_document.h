@@ -11,13 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pdf/compression_queue.h"
 #include "pdf/name_list.h"
 #include "pdf/pdf_date.h"
 #include "pdf/pdf_dictionary_wrapper.h"
 #include "pdf/pdf_geometry.h"
 #include "pdf/pdf_objects.h"
 #include "pdf/pdf_xref.h"
+#include "platform/work_queue.h"
 
 namespace folium {
 
@@ -193,6 +193,9 @@ class PdfDocument {
   // once), and the print flag on every annotation.
   void AttachOutputProfile();
   void MarkAnnotationsPrintable();
+  // Hands a stream nothing writes to any more to the helper thread for deflating; with
+  // `release` its uncompressed data goes once deflated.
+  void CompressAheadOf(PdfStream& stream, bool release);
 
   bool withOutlines_;
   int codePage_;
@@ -232,7 +235,7 @@ class PdfDocument {
   PdfOutlineEntry* lastOutlineEntry_ = nullptr;
   std::vector<PdfOutlineEntry*> outlineEntries_;  // in creation order, root first
   // Last, so that it stops before the streams it may be reading are freed.
-  std::unique_ptr<CompressionQueue> compressor_ = std::make_unique<CompressionQueue>();
+  std::unique_ptr<WorkQueue> compressor_ = std::make_unique<WorkQueue>();
 };
 
 }  // namespace folium

@@ -17,6 +17,7 @@
 #include "pdf/file_stream.h"
 #include "pdf/pdf_errors.h"
 #include "pdf/pdf_test_support.h"
+#include "platform/work_queue.h"
 
 namespace folium {
 namespace {
@@ -242,7 +243,8 @@ TEST(PdfDocument, SavingWithoutAPageWritesNothing) {
 // Page contents deflated on a helper thread while later pages are drawn, and the rest at
 // the save on two threads, give the file one thread writes.
 TEST(PdfDocument, CompressingAheadWritesTheSameFile) {
-  const auto build = [](bool ahead) {
+  std::string firstPage[2];
+  const auto build = [&firstPage](bool ahead) {
     PdfDocument doc;
     doc.CompressAhead = ahead;
     for (int page = 0; page < 40; ++page) {
@@ -255,14 +257,18 @@ TEST(PdfDocument, CompressingAheadWritesTheSameFile) {
         canvas.Stroke();
       }
     }
+    // A page's contents are dropped once deflated, and inflated again when read back.
+    firstPage[ahead] = dynamic_cast<PdfStream*>(doc.Pages().front()->ValueOf("Contents"))->Data().ReadAll();
     return SaveToString(doc, kModDate);
   };
   EXPECT_EQ(build(true), build(false));
+  EXPECT_GT(firstPage[0].size(), 500u);
+  EXPECT_EQ(firstPage[1], firstPage[0]);
 }
 
 // Data written after a stream was deflated ahead is not lost: the save deflates it anew.
 TEST(PdfDocument, StreamWrittenAfterCompressingAheadIsDeflatedAgain) {
-  const auto save = [](bool ahead) {
+  const auto save = [](bool ahead, bool release) {
     PdfDocument doc;
     doc.CompressAhead = false;
     doc.AddPage();
@@ -270,13 +276,16 @@ TEST(PdfDocument, StreamWrittenAfterCompressingAheadIsDeflatedAgain) {
     for (int i = 0; i < 100; ++i) s.ContentWriter().AddText("0 0 m 10 10 l S\n");
     if (ahead) {
       EXPECT_TRUE(s.PrepareCompressAhead());
-      s.CompressAhead();
+      WorkQueue queue;
+      s.CompressAhead(queue, release);
       EXPECT_FALSE(s.PrepareCompressAhead()) << "nothing changed since";
     }
     s.ContentWriter().AddText("1 1 m 20 20 l S\n");
     return SaveToString(doc, kModDate);
   };
-  EXPECT_EQ(save(true), save(false));
+  const std::string oneThread = save(false, false);
+  EXPECT_EQ(save(true, false), oneThread);
+  EXPECT_EQ(save(true, true), oneThread) << "dropped data is brought back before the write";
 }
 
 class PdfDocumentFiles : public ::testing::Test {

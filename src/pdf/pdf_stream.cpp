@@ -1,7 +1,10 @@
 #include "pdf/pdf_stream.h"
 
+#include <utility>
+
 #include "pdf/pdf_compress.h"
 #include "pdf/pdf_document.h"
+#include "platform/work_queue.h"
 
 namespace folium {
 
@@ -19,11 +22,25 @@ PdfStream::PdfStream(PdfDocument& doc)
     : PdfStream(&doc.Xref(), doc.CodePage(), doc.Compression()) {}
 
 const HeapMemoryStream& PdfStream::Data() {
+  Settle();
   contentWriter_->Flush();
   return *memory_;
 }
 
+void PdfStream::Settle() {
+  if (queue_ != nullptr) {
+    // Coarse, but only a stream read back after its page ended comes here.
+    std::exchange(queue_, nullptr)->Finish();
+  }
+  if (released_) {
+    memory_->SetCapacity(0);
+    InflateToStream(*ahead_, *memory_);
+    released_ = false;
+  }
+}
+
 void PdfStream::ClearContent() {
+  Settle();
   const int codePage = contentWriter_->CodePage();
   contentWriter_.reset();
   memory_->Clear();
@@ -37,6 +54,9 @@ bool PdfStream::WillDeflate(int64_t length) const {
 }
 
 bool PdfStream::PrepareCompressAhead() {
+  if (queue_ != nullptr) std::exchange(queue_, nullptr)->Finish();
+  // Dropped data is deflated already and unchanged: a write would have brought it back.
+  if (released_) return false;
   contentWriter_->Flush();
   const int64_t length = contentWriter_->OutputOffset();
   if (!WillDeflate(length) || aheadFrom_ == length) return false;
@@ -45,12 +65,21 @@ bool PdfStream::PrepareCompressAhead() {
   return true;
 }
 
-void PdfStream::CompressAhead() noexcept {
+void PdfStream::CompressAhead(WorkQueue& queue, bool release) {
+  queue_ = &queue;
+  queue.Add([this, release] { DeflateNow(release); });
+}
+
+void PdfStream::DeflateNow(bool release) noexcept {
   try {
     auto out = std::make_unique<HeapMemoryStream>();
     aheadSize_ = CompressToStream(*memory_, *out, kCompressionLevel, true);
     aheadFrom_ = static_cast<int64_t>(memory_->Size());
     ahead_ = std::move(out);
+    if (release) {
+      memory_->SetCapacity(0);
+      released_ = true;
+    }
   } catch (...) {
     // The save deflates it again on its own thread, where a failure is reported.
     ahead_.reset();
@@ -59,6 +88,11 @@ void PdfStream::CompressAhead() noexcept {
 }
 
 void PdfStream::WriteValue(PdfWrite& w) {
+  if (queue_ != nullptr) std::exchange(queue_, nullptr)->Finish();
+  // Deflated data of unchanged contents is written as it is, without inflating it.
+  if (released_ && !(WillDeflate(contentWriter_->OutputOffset()) && contentWriter_->OutputOffset() == aheadFrom_)) {
+    Settle();
+  }
   contentWriter_->Flush();
   const int64_t length = contentWriter_->OutputOffset();
   PdfNumber* lengthNumber = streamDict_.PdfNumberOf("Length");

@@ -10,6 +10,8 @@
 
 namespace folium {
 
+class WorkQueue;
+
 class PdfDocument;
 
 class PdfStream : public PdfObject {
@@ -26,7 +28,10 @@ class PdfStream : public PdfObject {
 
   PdfDictionary& StreamDict() { return streamDict_; }
   PdfArray& FilterList() { return *filterList_; }
-  PdfWrite& ContentWriter() { return *contentWriter_; }
+  PdfWrite& ContentWriter() {
+    Settle();
+    return *contentWriter_;
+  }
   // The data written so far (flushes the writer first).
   const HeapMemoryStream& Data();
   // Forgets the data written so far.
@@ -34,15 +39,21 @@ class PdfStream : public PdfObject {
 
   void WriteValue(PdfWrite& w) override;
 
-  // Deflating ahead of the save (CompressionQueue). Prepare runs on the writing thread:
-  // it flushes the writer and says whether the save would deflate the data. Compress may
-  // then run on another thread while nothing writes to this stream; the save uses its
-  // result when the data has not changed since, and deflates anew otherwise.
+  // Deflating ahead of the save (PdfDocument::CompressAhead). Prepare runs on the writing
+  // thread: it flushes the writer and says whether the save would deflate the data.
+  // Compress then runs on `queue`'s helper thread; every access to the stream first
+  // waits for the queue. The save uses the result when the data has not changed since,
+  // and deflates anew otherwise. With `release` the uncompressed data is dropped once
+  // deflated (a page's contents, final once the next page starts) and inflated again
+  // should anyone ask for it.
   bool PrepareCompressAhead();
-  void CompressAhead() noexcept;
+  void CompressAhead(WorkQueue& queue, bool release);
 
  private:
   bool WillDeflate(int64_t length) const;
+  // Waits for the helper thread to be done with the stream and brings dropped data back.
+  void Settle();
+  void DeflateNow(bool release) noexcept;
 
   PdfDictionary streamDict_;
   PdfArray* filterList_;  // owned by streamDict_ under "Filter"
@@ -51,6 +62,8 @@ class PdfStream : public PdfObject {
   std::unique_ptr<HeapMemoryStream> ahead_;  // deflated data, made from aheadFrom_ bytes
   int64_t aheadFrom_ = -1;
   int64_t aheadSize_ = 0;
+  bool released_ = false;  // memory_ was emptied once deflated; ahead_ holds the data
+  WorkQueue* queue_ = nullptr;
 };
 
 // Base of image and form XObjects; registered in the document under its "Name".

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace folium {
 
@@ -121,6 +123,7 @@ void Metafile::SetRecorded(std::vector<uint8_t> bytes) {
   // replayed, so each keeps only what it uses.
   bytes.shrink_to_fit();
   bytes_ = std::move(bytes);
+  std::vector<uint8_t>().swap(packed_);
   header_ = *header;
   SizeFromHeader(header_, width_, height_);
 }
@@ -157,7 +160,37 @@ bool Metafile::LoadFromFile(const std::string& path, std::string* error) {
   return true;
 }
 
+void Metafile::Pack() noexcept {
+  if (bytes_.empty() || !packed_.empty()) return;
+  try {
+    std::vector<uint8_t> out(compressBound(static_cast<uLong>(bytes_.size())));
+    uLongf size = static_cast<uLongf>(out.size());
+    // The fastest level: pages are packed while later ones are drawn, and unpacked once.
+    if (compress2(out.data(), &size, bytes_.data(), static_cast<uLong>(bytes_.size()), 1) != Z_OK) return;
+    out.resize(size);
+    out.shrink_to_fit();
+    packed_ = std::move(out);
+    packedFrom_ = bytes_.size();
+    std::vector<uint8_t>().swap(bytes_);
+  } catch (...) {
+    packed_.clear();
+  }
+}
+
+void Metafile::Unpack() const {
+  if (packed_.empty()) return;
+  std::vector<uint8_t> out(packedFrom_);
+  uLongf size = static_cast<uLongf>(out.size());
+  if (uncompress(out.data(), &size, packed_.data(), static_cast<uLong>(packed_.size())) != Z_OK ||
+      size != out.size()) {
+    throw std::logic_error("Metafile: packed records are damaged");
+  }
+  bytes_ = std::move(out);
+  std::vector<uint8_t>().swap(packed_);
+}
+
 bool Metafile::SaveToFile(const std::string& path, std::string* error) const {
+  Unpack();
   if (bytes_.empty()) {
     SetError(error, "nothing to save: the metafile holds no records");
     return false;
@@ -221,6 +254,7 @@ bool Metafile::SaveToFile(const std::string& path, std::string* error) const {
 }
 
 EnumerateResult Metafile::Enumerate(const std::function<bool(const EmfRecord&)>& visit) const {
+  Unpack();
   EnumerateResult result;
   if (bytes_.empty()) {
     result.status = EnumerateStatus::Malformed;

@@ -42,8 +42,17 @@ class Metafile {
   void SetHeight(int32_t h) { height_ = h; }
 
   // The whole metafile; empty before anything was recorded or loaded.
-  const std::vector<uint8_t>& bytes() const { return bytes_; }
-  bool empty() const { return bytes_.empty(); }
+  const std::vector<uint8_t>& bytes() const {
+    Unpack();
+    return bytes_;
+  }
+  bool empty() const { return bytes_.empty() && packed_.empty(); }
+
+  // Keeps the records deflated until they are next asked for (a long document's pages
+  // wait, recorded, for their turn to be replayed). Safe on another thread while nothing
+  // else touches this metafile; on failure the records simply stay as they are.
+  void Pack() noexcept;
+  bool packed() const { return !packed_.empty(); }
   // Header of a recorded or loaded metafile.
   const EmfHeader& header() const { return header_; }
 
@@ -75,9 +84,14 @@ class Metafile {
   // Takes over recorded bytes (header already written).
   void SetRecorded(std::vector<uint8_t> bytes);
 
+  // Brings packed records back (a cache: the metafile's value does not change).
+  void Unpack() const;
+
   int32_t width_ = 0;
   int32_t height_ = 0;
-  std::vector<uint8_t> bytes_;
+  mutable std::vector<uint8_t> bytes_;
+  mutable std::vector<uint8_t> packed_;  // bytes_ deflated, while bytes_ is empty
+  size_t packedFrom_ = 0;                // the size of bytes_ before packing
   EmfHeader header_;
 };
 

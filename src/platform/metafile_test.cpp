@@ -163,6 +163,38 @@ TEST(MetafileFile, SavedPageLoadsBackToTheSameRecords) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
+// A packed page keeps its records: every way of reading it gives them back unchanged.
+TEST(MetafilePack, PackedPageReadsBackTheSame) {
+  const Metafile original = RecordPage();
+  EnumerateResult a;
+  const std::vector<Rec> records = Records(original, &a);
+  ASSERT_EQ(a.status, EnumerateStatus::Completed) << a.error;
+
+  Metafile byRecords = RecordPage();
+  byRecords.Pack();
+  EXPECT_TRUE(byRecords.packed());
+  EXPECT_FALSE(byRecords.empty());
+  EXPECT_EQ(Records(byRecords, nullptr), records);
+  EXPECT_FALSE(byRecords.packed());
+
+  Metafile byBytes = RecordPage();
+  byBytes.Pack();
+  EXPECT_EQ(byBytes.bytes(), original.bytes());
+
+  Metafile moved = RecordPage();
+  moved.Pack();
+  const Metafile taken = std::move(moved);
+  const fs::path file = TempDir("packed") / "page.emf";
+  std::string error;
+  ASSERT_TRUE(taken.SaveToFile(file.string(), &error)) << error;
+  EXPECT_EQ(ReadFile(file), original.bytes());
+
+  Metafile nothing;
+  nothing.Pack();
+  EXPECT_TRUE(nothing.empty());
+  EXPECT_FALSE(nothing.packed());
+}
+
 TEST(MetafileFile, FailedSaveKeepsTheEarlierFile) {
   const Metafile m = RecordPage();
   const fs::path dir = TempDir("failed_save");

@@ -1,9 +1,13 @@
 #include "viewer/page_cutter.h"
 
+#include <deque>
+#include <iterator>
+
 #include "layout/section_list.h"
 #include "layout/table_part_rec.h"
 #include "platform/canvas.h"
 #include "platform/metafile.h"
+#include "platform/work_queue.h"
 #include "viewer/page_marks.h"
 
 namespace folium {
@@ -23,7 +27,10 @@ class PageCutter {
   MetafileList Run() {
     copy_.TablePart = nullptr;
     copy_.Settings.PagedMode = true;
-    MetafileList pages;
+    // Pages wait, packed by a helper thread while later pages are drawn, until the run
+    // ends; a deque keeps them in place meanwhile. The helper stops before they go.
+    std::deque<Metafile> pages;
+    WorkQueue packer;
     int32_t nextTop = 0;
     int32_t prevTop = 0;
     int32_t docHeight = 0;
@@ -45,13 +52,15 @@ class PageCutter {
         const bool last = cut >= docHeight || nextTop >= cut;
         marks_.WritePage(canvas, nextTop, last ? std::nullopt : std::optional<int32_t>(cut));
       }
+      packer.Add([&page] { page.Pack(); });
       nextTop = copy_.PageCutY;
       if (afterPage_) afterPage_();
       // A page bottom that does not move forward ends the run instead of looping.
       if (nextTop >= docHeight || prevTop >= nextTop) break;
       prevTop = nextTop;
     }
-    return pages;
+    packer.Finish();
+    return MetafileList(std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
   }
 
  private:

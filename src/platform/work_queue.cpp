@@ -1,12 +1,12 @@
-#include "pdf/compression_queue.h"
+#include "platform/work_queue.h"
 
-#include "pdf/pdf_stream.h"
+#include <utility>
 
 namespace folium {
 
-CompressionQueue::~CompressionQueue() {
+WorkQueue::~WorkQueue() {
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     waiting_.clear();
     stop_ = true;
   }
@@ -14,30 +14,31 @@ CompressionQueue::~CompressionQueue() {
   if (worker_.joinable()) worker_.join();
 }
 
-void CompressionQueue::Add(PdfStream& stream) {
-  if (!stream.PrepareCompressAhead()) return;
+void WorkQueue::Add(std::function<void()> job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    waiting_.push_back(&stream);
+    waiting_.push_back(std::move(job));
     if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
   }
   wake_.notify_one();
 }
 
-void CompressionQueue::Finish() {
+void WorkQueue::Finish() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (RunOne(lock)) {
   }
-  WaitIdle(lock);
+  idle_.wait(lock, [this] { return running_ == 0; });
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void CompressionQueue::Cancel() {
+void WorkQueue::Cancel() {
   std::unique_lock<std::mutex> lock(mutex_);
   waiting_.clear();
-  WaitIdle(lock);
+  idle_.wait(lock, [this] { return running_ == 0; });
+  failure_ = nullptr;
 }
 
-void CompressionQueue::Work() {
+void WorkQueue::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
@@ -46,20 +47,22 @@ void CompressionQueue::Work() {
   }
 }
 
-bool CompressionQueue::RunOne(std::unique_lock<std::mutex>& lock) {
+bool WorkQueue::RunOne(std::unique_lock<std::mutex>& lock) {
   if (waiting_.empty()) return false;
-  PdfStream* stream = waiting_.front();
+  std::function<void()> job = std::move(waiting_.front());
   waiting_.pop_front();
   ++running_;
   lock.unlock();
-  stream->CompressAhead();
+  std::exception_ptr failure;
+  try {
+    job();
+  } catch (...) {
+    failure = std::current_exception();
+  }
   lock.lock();
+  if (failure && !failure_) failure_ = failure;
   if (--running_ == 0) idle_.notify_all();
   return true;
-}
-
-void CompressionQueue::WaitIdle(std::unique_lock<std::mutex>& lock) {
-  idle_.wait(lock, [this] { return running_ == 0; });
 }
 
 }  // namespace folium
