@@ -247,6 +247,7 @@ TEST(PdfDocument, CompressingAheadWritesTheSameFile) {
   const auto build = [&firstPage](bool ahead) {
     PdfDocument doc;
     doc.CompressAhead = ahead;
+    doc.Info().SetCreationDate(FixedDate());  // the two files are made seconds apart
     for (int page = 0; page < 40; ++page) {
       doc.AddPage();
       PdfCanvas& canvas = doc.Canvas();
@@ -271,6 +272,7 @@ TEST(PdfDocument, StreamWrittenAfterCompressingAheadIsDeflatedAgain) {
   const auto save = [](bool ahead, bool release) {
     PdfDocument doc;
     doc.CompressAhead = false;
+    doc.Info().SetCreationDate(FixedDate());
     doc.AddPage();
     PdfStream& s = *doc.CreateStream();
     for (int i = 0; i < 100; ++i) s.ContentWriter().AddText("0 0 m 10 10 l S\n");
