@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "converter/test_files.h"
+#include "platform/test_files.h"
 #include "pdf/pdf_test_tools.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"

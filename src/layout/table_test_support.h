@@ -16,6 +16,7 @@
 #include "layout/html_table.h"
 #include "layout/indent_manager.h"
 #include "layout/layout_test_support.h"
+#include "layout/paged_copy_test_support.h"
 #include "layout/section_list.h"
 #include "layout/table_block.h"
 #include "layout/tag_attrs.h"
@@ -152,12 +153,7 @@ class TableFixture : public testing_support::StyleFixture {
 
   // Draws the page starting at `scrollY` in paged mode; answers where the next starts.
   int32_t DrawPage(int32_t scrollY, int32_t width, int32_t height) {
-    Metafile page(width, height);
-    MetafileCanvas canvas(page);
-    doc.Settings.PagedMode = true;
-    doc.Settings.ScrollY = scrollY;
-    doc.Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
-    canvas.Finish();
+    testing_support::PrintPage(doc, scrollY, width, height);
     return doc.PageCutY;
   }
 

@@ -308,7 +308,7 @@ int32_t TextDrawer::DrawObject(const TextChunk& chunk, const LineBox& box, int32
       auto* c = static_cast<FormControlObj*>(obj);
       const int32_t top = ControlTop(*c, box) + c->PlacementDrop();
       // Pages carry a picture of the control; on screen the control is placed instead.
-      if (doc_ != nullptr && (doc_->IsCopy || paged_)) {
+      if (paged_) {
         c->PrintControl(canvas_, left, top - scrollY_);
       } else {
         c->PlacedX = left;

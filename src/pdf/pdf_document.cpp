@@ -353,7 +353,7 @@ void PdfDocument::WriteToStream(ByteStream& stream, DateTime modDate) {
 
   const int32_t count = xref_->EntryCount();
   if (CompressAhead) {
-    compressor_->Finish();  // no stream is read by the helper while it is queued again
+    // A page still being deflated is waited for by its stream before it is looked at.
     for (int32_t n = 1; n < count; ++n) {
       if (auto* s = dynamic_cast<PdfStream*>(xref_->Entry(n).Object.get())) CompressAheadOf(*s, false);
     }

@@ -27,11 +27,13 @@ const HeapMemoryStream& PdfStream::Data() {
   return *memory_;
 }
 
+void PdfStream::WaitForQueue() {
+  // Coarse, but only a stream touched again after it was handed over comes here.
+  if (queue_ != nullptr) std::exchange(queue_, nullptr)->Finish();
+}
+
 void PdfStream::Settle() {
-  if (queue_ != nullptr) {
-    // Coarse, but only a stream read back after its page ended comes here.
-    std::exchange(queue_, nullptr)->Finish();
-  }
+  WaitForQueue();
   if (released_) {
     memory_->SetCapacity(0);
     InflateToStream(*ahead_, *memory_);
@@ -54,7 +56,7 @@ bool PdfStream::WillDeflate(int64_t length) const {
 }
 
 bool PdfStream::PrepareCompressAhead() {
-  if (queue_ != nullptr) std::exchange(queue_, nullptr)->Finish();
+  WaitForQueue();
   // Dropped data is deflated already and unchanged: a write would have brought it back.
   if (released_) return false;
   contentWriter_->Flush();
@@ -70,12 +72,16 @@ void PdfStream::CompressAhead(WorkQueue& queue, bool release) {
   queue.Add([this, release] { DeflateNow(release); });
 }
 
+void PdfStream::Deflate() {
+  auto out = std::make_unique<HeapMemoryStream>();
+  aheadSize_ = CompressToStream(*memory_, *out, kCompressionLevel, true);
+  aheadFrom_ = static_cast<int64_t>(memory_->Size());
+  ahead_ = std::move(out);
+}
+
 void PdfStream::DeflateNow(bool release) noexcept {
   try {
-    auto out = std::make_unique<HeapMemoryStream>();
-    aheadSize_ = CompressToStream(*memory_, *out, kCompressionLevel, true);
-    aheadFrom_ = static_cast<int64_t>(memory_->Size());
-    ahead_ = std::move(out);
+    Deflate();
     if (release) {
       memory_->SetCapacity(0);
       released_ = true;
@@ -88,22 +94,16 @@ void PdfStream::DeflateNow(bool release) noexcept {
 }
 
 void PdfStream::WriteValue(PdfWrite& w) {
-  if (queue_ != nullptr) std::exchange(queue_, nullptr)->Finish();
-  // Deflated data of unchanged contents is written as it is, without inflating it.
-  if (released_ && !(WillDeflate(contentWriter_->OutputOffset()) && contentWriter_->OutputOffset() == aheadFrom_)) {
-    Settle();
-  }
+  WaitForQueue();
   contentWriter_->Flush();
   const int64_t length = contentWriter_->OutputOffset();
+  const bool deflate = WillDeflate(length);
+  // Deflated data of unchanged contents is written as it is, without inflating it.
+  if (released_ && !(deflate && aheadFrom_ == length)) Settle();
   PdfNumber* lengthNumber = streamDict_.PdfNumberOf("Length");
   if (filterList_->FindNameEntry("FlateDecode")) {
-    if (WillDeflate(length)) {
-      if (!ahead_ || aheadFrom_ != length) {
-        auto out = std::make_unique<HeapMemoryStream>();
-        aheadSize_ = CompressToStream(*memory_, *out, kCompressionLevel, true);
-        aheadFrom_ = length;
-        ahead_ = std::move(out);
-      }
+    if (deflate) {
+      if (aheadFrom_ != length) Deflate();
       lengthNumber->SetValue(static_cast<int32_t>(aheadSize_));
       streamDict_.SetHidden("Filter", false);
       streamDict_.WriteValue(w);

@@ -10,9 +10,8 @@
 
 namespace folium {
 
-class WorkQueue;
-
 class PdfDocument;
+class WorkQueue;
 
 class PdfStream : public PdfObject {
  public:
@@ -51,8 +50,12 @@ class PdfStream : public PdfObject {
 
  private:
   bool WillDeflate(int64_t length) const;
-  // Waits for the helper thread to be done with the stream and brings dropped data back.
+  // Waits for the queue the stream was handed to, if any, to be done with it.
+  void WaitForQueue();
+  // The same, and brings dropped data back.
   void Settle();
+  // Deflates the data into ahead_.
+  void Deflate();
   void DeflateNow(bool release) noexcept;
 
   PdfDictionary streamDict_;

@@ -119,9 +119,6 @@ void Metafile::SetRecorded(std::vector<uint8_t> bytes) {
   std::string error;
   const std::optional<EmfHeader> header = ReadEmfHeader(bytes, &error);
   if (!header) throw std::logic_error("Metafile: recorded an invalid header: " + error);
-  // A recording grows by doubling; pages of a long document are held until they are
-  // replayed, so each keeps only what it uses.
-  bytes.shrink_to_fit();
   bytes_ = std::move(bytes);
   std::vector<uint8_t>().swap(packed_);
   header_ = *header;

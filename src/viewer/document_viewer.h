@@ -127,7 +127,6 @@ class DocumentViewer : public PagedViewer {
   // bar state are those of the last layout at its own width, if any), and it does not
   // keep the source text once the document is built.
   void SetHiddenForPaging(bool hidden) override { hiddenForPaging_ = hidden; }
-  bool HiddenForPaging() const { return hiddenForPaging_; }
 
   // --- state ---
   bool Processing() const { return processing_; }

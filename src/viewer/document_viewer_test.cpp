@@ -3,24 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "layout/section_list.h"
+#include "platform/test_files.h"
 
 namespace folium {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFixture(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Long enough for tables, floats and lists to cross page ends, with a table whose header
 // and footer rows repeat, a rule, form controls and links to names in the document.
@@ -46,20 +38,21 @@ std::string GeneratedDocument() {
   return html + "<form><input type=text value=name><select><option>a</select></form></body></html>";
 }
 
-struct Pages {
-  std::vector<std::vector<uint8_t>> bytes;
-};
+using Pages = std::vector<std::vector<uint8_t>>;
 
-Pages PageWith(DocumentViewer& viewer, const std::string& html) {
+Pages Paginate(DocumentViewer& viewer) {
+  Pages pages;
+  if (const std::optional<MetafileList> list = viewer.PaginateToMetafiles(773, 1094)) {
+    for (const Metafile& page : *list) pages.push_back(page.bytes());
+  }
+  return pages;
+}
+
+Pages LoadAndPaginate(DocumentViewer& viewer, const std::string& html) {
   viewer.SetPageMarks(PageMarkOptions{true, true});
   viewer.LoadHtmlText(html, (fs::path(FOLIUM_SOURCE_DIR) / "tests" / "fixtures" / "html" / "").string());
   viewer.SetDefBackground(0xFFFFFF);
-  Pages pages;
-  const std::optional<MetafileList> list = viewer.PaginateToMetafiles(773, 1094);
-  if (list) {
-    for (const Metafile& page : *list) pages.bytes.push_back(page.bytes());
-  }
-  return pages;
+  return Paginate(viewer);
 }
 
 // Paging the viewer's own document, as a hidden viewer does, must give exactly the pages
@@ -71,7 +64,7 @@ TEST(HiddenViewerPaging, GivesThePagesOfACopy) {
                                 root / "examples"}) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().extension() == ".html") {
-        documents.emplace_back(entry.path().filename().string(), ReadFixture(entry.path()));
+        documents.emplace_back(entry.path().filename().string(), test::ReadFile(entry.path()));
       }
     }
   }
@@ -81,20 +74,15 @@ TEST(HiddenViewerPaging, GivesThePagesOfACopy) {
     DocumentViewer shown;
     DocumentViewer hidden;
     hidden.SetHiddenForPaging(true);
-    const Pages expected = PageWith(shown, html);
-    const Pages first = PageWith(hidden, html);
-    ASSERT_FALSE(expected.bytes.empty());
-    ASSERT_EQ(first.bytes.size(), expected.bytes.size());
-    for (size_t i = 0; i < expected.bytes.size(); ++i) {
-      EXPECT_TRUE(first.bytes[i] == expected.bytes[i]) << "page " << i + 1;
-    }
+    const Pages expected = LoadAndPaginate(shown, html);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_FALSE(shown.Document().Settings.PagedMode) << "a shown viewer pages a copy";
+    const Pages first = LoadAndPaginate(hidden, html);
+    EXPECT_TRUE(hidden.Document().Settings.PagedMode) << "a hidden viewer pages its own document";
+    EXPECT_EQ(first.size(), expected.size());
+    EXPECT_TRUE(first == expected);
     // A second run over the already paged document starts afresh.
-    const std::optional<MetafileList> again = hidden.PaginateToMetafiles(773, 1094);
-    ASSERT_TRUE(again.has_value());
-    ASSERT_EQ(again->size(), expected.bytes.size());
-    for (size_t i = 0; i < expected.bytes.size(); ++i) {
-      EXPECT_TRUE((*again)[i].bytes() == expected.bytes[i]) << "second run, page " << i + 1;
-    }
+    EXPECT_TRUE(Paginate(hidden) == expected);
   }
 }
 

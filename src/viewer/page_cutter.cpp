@@ -17,16 +17,16 @@ constexpr ColorRef kWhite = 0xFFFFFF;
 
 class PageCutter {
  public:
-  PageCutter(SectionList& copy, const PageCutterOptions& options)
-      : copy_(copy),
+  PageCutter(SectionList& doc, const PageCutterOptions& options)
+      : doc_(doc),
         width_(options.width),
         height_(options.height),
         afterPage_(options.afterPage),
-        marks_(copy, options.marks, Size{options.width, options.height}) {}
+        marks_(doc, options.marks, Size{options.width, options.height}) {}
 
   MetafileList Run() {
-    copy_.TablePart = nullptr;
-    copy_.Settings.PagedMode = true;
+    doc_.TablePart = nullptr;
+    doc_.Settings.PagedMode = true;
     // Pages wait, packed by a helper thread while later pages are drawn, until the run
     // ends; a deque keeps them in place meanwhile. The helper stops before they go.
     std::deque<Metafile> pages;
@@ -42,18 +42,18 @@ class PageCutter {
         MetafileCanvas canvas(page);
         // Laid out once, on the first page's canvas: text is measured there.
         if (nextTop == 0) {
-          docHeight = copy_.LayOut(canvas, 0, width_, height_, 0, widest, position);
+          docHeight = doc_.LayOut(canvas, 0, width_, height_, 0, widest, position);
           marks_.CollectPositions();
         }
         SetScrollY(nextTop);
         FillPageBackground(canvas, 0, height_);
         DrawParts(canvas);
-        const int32_t cut = copy_.PageCutY;
+        const int32_t cut = doc_.PageCutY;
         const bool last = cut >= docHeight || nextTop >= cut;
         marks_.WritePage(canvas, nextTop, last ? std::nullopt : std::optional<int32_t>(cut));
       }
       packer.Add([&page] { page.Pack(); });
-      nextTop = copy_.PageCutY;
+      nextTop = doc_.PageCutY;
       if (afterPage_) afterPage_();
       // A page bottom that does not move forward ends the run instead of looping.
       if (nextTop >= docHeight || prevTop >= nextTop) break;
@@ -64,24 +64,24 @@ class PageCutter {
   }
 
  private:
-  SplitState PendingState() const { return copy_.TablePart ? copy_.TablePart->State : ptNone; }
+  SplitState PendingState() const { return doc_.TablePart ? doc_.TablePart->State : ptNone; }
 
   void SetScrollY(int32_t y) {
-    copy_.Settings.ScrollY = y;
-    copy_.Settings.ControlsNeedPlacing = true;
+    doc_.Settings.ScrollY = y;
+    doc_.Settings.ControlsNeedPlacing = true;
   }
 
-  int32_t ScrollY() const { return copy_.Settings.ScrollY; }
+  int32_t ScrollY() const { return doc_.Settings.ScrollY; }
 
   void DrawParts(Canvas& page) {
     for (;;) {
       switch (PendingState()) {
         case ptNone: DrawNormalPart(page); break;
-        case ptHeaderNext: DrawHeaderPart(page, *copy_.TablePart); break;
+        case ptHeaderNext: DrawHeaderPart(page, *doc_.TablePart); break;
         case ptBodyAfterHeader:
-        case ptBodyNoHeader: DrawBodyPart(page, *copy_.TablePart); break;
+        case ptBodyNoHeader: DrawBodyPart(page, *doc_.TablePart); break;
         case ptBodyDrawing: return;  // nothing would move on: a table left it mid-draw
-        case ptFooterNext: DrawFooterPart(page, *copy_.TablePart); break;
+        case ptFooterNext: DrawFooterPart(page, *doc_.TablePart); break;
       }
       const SplitState next = PendingState();
       if (next != ptBodyAfterHeader && next != ptBodyDrawing && next != ptFooterNext) return;
@@ -95,9 +95,9 @@ class PageCutter {
     Metafile scratch(width_, height_);
     {
       MetafileCanvas canvas(scratch);
-      copy_.Draw(canvas, pageRect, width_, 0, 0, 0, 0);
+      doc_.Draw(canvas, pageRect, width_, 0, 0, 0, 0);
     }
-    const int32_t cut = copy_.PageCutY - ScrollY();
+    const int32_t cut = doc_.PageCutY - ScrollY();
     marks_.KeepLinksInside(Rect{0, 0, width_, cut});
     page.SelectClipRect(Rect{0, 0, width_ + 1, cut});
     scratch.DrawOnto(page, 0, 0);
@@ -110,47 +110,47 @@ class PageCutter {
     SetScrollY(part.ResumeY);
     const Rect band{0, 0, width_, part.BandHeight};
     page.SelectClipRect(Rect{0, 0, width_ + 1, part.BandHeight});
-    copy_.Draw(page, band, width_, 0, 0, 0, 0);
+    doc_.Draw(page, band, width_, 0, 0, 0, 0);
     marks_.KeepLinksInside(band);
   }
 
   void DrawBodyPart(Canvas& page, TablePartRec& part) {
-    Rect band{0, copy_.PageCutY - ScrollY() - 1, width_, height_};
+    Rect band{0, doc_.PageCutY - ScrollY() - 1, width_, height_};
     SetScrollY(part.ResumeY - band.top);
     // Lets the layout settle the cut line: drawn off the page on a context that records
     // nothing.
-    copy_.Draw(measure_, band, width_, 3 * width_, 0, 0, 0);
+    doc_.Draw(measure_, band, width_, 3 * width_, 0, 0, 0);
     marks_.KeepLinksInside(Rect{});  // nothing of the measuring draw is on the page
     part.State = ptBodyDrawing;
-    band.bottom = copy_.PageCutY - ScrollY() + 1;
+    band.bottom = doc_.PageCutY - ScrollY() + 1;
     page.SelectClipRect(Rect{0, band.top, width_ + 1, band.bottom});
-    copy_.Draw(page, band, width_, 0, 0, 0, 0);
+    doc_.Draw(page, band, width_, 0, 0, 0, 0);
     marks_.KeepLinksInside(band);
-    if (!copy_.TablePart || copy_.TablePart->State != ptNone) {
-      FillPageBackground(page, copy_.PageCutY - ScrollY(), height_ + 1);
+    if (!doc_.TablePart || doc_.TablePart->State != ptNone) {
+      FillPageBackground(page, doc_.PageCutY - ScrollY(), height_ + 1);
     }
   }
 
   // The footer rows right below this page's cut line; the next page goes on with the
   // body, so the cut line is kept.
   void DrawFooterPart(Canvas& page, const TablePartRec& part) {
-    const int32_t cutY = copy_.PageCutY;
+    const int32_t cutY = doc_.PageCutY;
     Rect band{0, cutY - ScrollY(), width_, 0};
     band.bottom = band.top + part.BandHeight;
     page.SelectClipRect(Rect{0, band.top, width_ + 1, band.bottom});
     SetScrollY(part.ResumeY - band.top);
-    copy_.Draw(page, band, width_, 0, 0, 0, 0);
+    doc_.Draw(page, band, width_, 0, 0, 0, 0);
     marks_.KeepLinksInside(band);
-    copy_.PageCutY = cutY;
+    doc_.PageCutY = cutY;
   }
 
   void FillPageBackground(Canvas& canvas, int32_t top, int32_t bottom) {
-    const ColorRef color = copy_.BackgroundColor == NoColor ? kWhite : copy_.BackgroundColor;
+    const ColorRef color = doc_.BackgroundColor == NoColor ? kWhite : doc_.BackgroundColor;
     canvas.SetBrush(Brush{color, BrushStyle::Solid});
     canvas.FillRect(Rect{0, top, width_ + 1, bottom});
   }
 
-  SectionList& copy_;
+  SectionList& doc_;
   int32_t width_;
   int32_t height_;
   const std::function<void()>& afterPage_;
@@ -160,8 +160,8 @@ class PageCutter {
 
 }  // namespace
 
-MetafileList CutIntoPages(SectionList& copy, const PageCutterOptions& options) {
-  return PageCutter(copy, options).Run();
+MetafileList CutIntoPages(SectionList& doc, const PageCutterOptions& options) {
+  return PageCutter(doc, options).Run();
 }
 
 }  // namespace folium

@@ -1,9 +1,10 @@
 #pragma once
-// Cuts a laid-out paging copy of a document into page metafiles: the driver of the
-// paged drawing protocol. The copy is laid out once, on the first page's canvas, then
-// drawn once per page with a growing vertical offset; the document lowers its PageCutY
-// while it draws so that no text line, kept-together block or table row is cut, and a
-// table split over pages says through its part record what to draw next.
+// Cuts a document (a paging copy, or one that is not shown again) into page
+// metafiles: the driver of the paged drawing protocol. It is laid out once, on the
+// first page's canvas, then drawn once per page with a growing vertical offset; the
+// document lowers its PageCutY while it draws so that no text line, kept-together block
+// or table row is cut, and a table split over pages says through its part record what
+// to draw next.
 //
 // Each page shows only what lies above its cut line: the normal part of a page is drawn
 // first into a scratch recording, and only then, with the cut line known, replayed onto
@@ -28,8 +29,7 @@ struct PageCutterOptions {
   PageMarkOptions marks;
 };
 
-// Pages of width x height units from `copy`, a paging copy or a document that is not
-// shown again (PagedMode is set here). On an exception the pages made so far are freed and it passes on.
-MetafileList CutIntoPages(SectionList& copy, const PageCutterOptions& options);
+// Pages of width x height units from `doc` (PagedMode is set here). On an exception the pages made so far are freed and it passes on.
+MetafileList CutIntoPages(SectionList& doc, const PageCutterOptions& options);
 
 }  // namespace folium

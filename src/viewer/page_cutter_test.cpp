@@ -89,7 +89,7 @@ std::vector<std::string> VisibleTexts(const Metafile& page) {
 TEST(PageCutterTest, EveryLineIsSeenOnceOnThePageWhereItFitsWhole) {
   // 150 lines of 20 pixels: a 1094-pixel page takes 54 lines and cuts at 1080.
   LinesDocument doc(150, 20);
-  const MetafileList pages = CutIntoPages(doc, {773, 1094, {}});
+  const MetafileList pages = CutIntoPages(doc, {773, 1094, {}, {}});
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(doc.layouts, 1);
   std::vector<std::string> seen;
@@ -121,17 +121,17 @@ TEST(PageCutterTest, EndsOnShortDocumentsTallLinesAndACutThatDoesNotMove) {
   };
   for (const Case& c : cases) {
     LinesDocument doc(c.lines, c.lineHeight);
-    EXPECT_EQ(CutIntoPages(doc, {200, 100, {}}).size(), c.pages) << c.name;
+    EXPECT_EQ(CutIntoPages(doc, {200, 100, {}, {}}).size(), c.pages) << c.name;
   }
   LinesDocument stuck(5, 20);
   stuck.table = [](LinesDocument& d, const LinesDocument::DrawCall&) { d.PageCutY = 0; };
-  EXPECT_EQ(CutIntoPages(stuck, {200, 60, {}}).size(), 1u);
+  EXPECT_EQ(CutIntoPages(stuck, {200, 60, {}, {}}).size(), 1u);
 }
 
 TEST(PageCutterTest, HostHookRunsAfterEveryPage) {
   LinesDocument doc(30, 20);
   int calls = 0;
-  const MetafileList pages = CutIntoPages(doc, {200, 100, [&calls] { ++calls; }});
+  const MetafileList pages = CutIntoPages(doc, {200, 100, [&calls] { ++calls; }, {}});
   EXPECT_EQ(calls, static_cast<int>(pages.size()));
 }
 
@@ -157,7 +157,7 @@ TEST(PageCutterTest, SplitTableRepeatsItsHeaderOnTheNextPage) {
       default: break;
     }
   };
-  const MetafileList pages = CutIntoPages(doc, {200, 200, {}});
+  const MetafileList pages = CutIntoPages(doc, {200, 200, {}, {}});
   ASSERT_GE(doc.draws.size(), 4u);
   // Page 2: header band at the table's header, then the measuring and the real body draw.
   const LinesDocument::DrawCall& header = doc.draws[1];
@@ -192,7 +192,7 @@ TEST(PageCutterTest, FooterGoesBelowTheCutAndTheBodyContinues) {
       part.State = ptNone;
     }
   };
-  const MetafileList pages = CutIntoPages(doc, {200, 100, {}});
+  const MetafileList pages = CutIntoPages(doc, {200, 100, {}, {}});
   ASSERT_GE(doc.draws.size(), 3u);
   const LinesDocument::DrawCall& footer = doc.draws[1];
   EXPECT_EQ(footer.clip.top, 100);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/test_files.h"
+#include "platform/test_files.h"
 #include "end_to_end/end_to_end_support.h"
 #include "pdf/pdf_test_tools.h"
 

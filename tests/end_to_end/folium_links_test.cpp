@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/test_files.h"
+#include "platform/test_files.h"
 #include "end_to_end/end_to_end_support.h"
 #include "end_to_end/pdf_object_reader.h"
 #include "pdf/pdf_test_tools.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/test_files.h"
+#include "platform/test_files.h"
 #include "pdf/pdf_test_tools.h"
 
 namespace folium {

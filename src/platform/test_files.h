@@ -1,5 +1,5 @@
 #pragma once
-// Small files for the converter's tests and the end-to-end tests.
+// Small files written and read back by tests.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
