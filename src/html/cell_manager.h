@@ -18,9 +18,6 @@ class CellManager {
   // than the free places it meets loses the columns it cannot have.
   void AddCell(int32_t row, int32_t& colSpan, int32_t rowSpan);
 
-  // The map as text, one line per row: "o" free, "x" taken.
-  const std::vector<std::string>& ColumnMap() const { return map_; }
-
  private:
   void EnsureRows(size_t count);
 
