@@ -1,6 +1,7 @@
 #include "pdf/pdf_write.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,27 @@ size_t FormatReal(double value, char* out, size_t capacity) {
   if (!std::isfinite(value)) {
     out[0] = '0';
     return 1;
+  }
+  // Page content is mostly coordinates: formatting them through the general decimal
+  // conversion was a tenth of a long table's conversion. Below 10^12 hundredths the product
+  // is off the exact one by less than 0.0002, so unless it lies within 0.001 of a half the
+  // nearest whole number of hundredths is the one the exact decimal expansion rounds to.
+  const double hundredths = value * 100.0;
+  if (std::fabs(hundredths) < 1e12) {
+    const double nearest = std::nearbyint(hundredths);
+    if (std::fabs(std::fabs(hundredths - nearest) - 0.5) > 1e-3) {
+      char* p = out;
+      if (std::signbit(value)) *p++ = '-';  // -0.001 reads "-0", as the general path has it
+      const auto whole = static_cast<uint64_t>(std::fabs(nearest));
+      p = std::to_chars(p, out + capacity, whole / 100).ptr;
+      const auto cents = static_cast<unsigned>(whole % 100);
+      if (cents != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + cents / 10);
+        if (cents % 10 != 0) *p++ = static_cast<char>('0' + cents % 10);
+      }
+      return static_cast<size_t>(p - out);
+    }
   }
   const auto r = std::to_chars(out, out + capacity, value, std::chars_format::fixed, 2);
   size_t len = static_cast<size_t>(r.ptr - out);

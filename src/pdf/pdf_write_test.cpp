@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <limits>
 #include <string>
 
@@ -104,6 +106,38 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return n;
     });
+
+// The two-decimal form straight from the rule: exact decimal rounding of the double, then
+// the trailing zeros and a bare point dropped.
+std::string TwoDecimals(double value) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+  std::string s(buf, r.ptr);
+  if (s.back() == '0') s.resize(s.size() - (s[s.size() - 2] == '0' ? 3 : 1));
+  return s;
+}
+
+// Coordinates take a quick way to their digits; it must agree with the rule everywhere,
+// at the half hundredths the product value * 100 can misjudge included.
+TEST(PdfWrite, RealsMatchExactDecimalRounding) {
+  std::vector<double> values = {0.0, -0.0, 0.001, -0.001, 0.005, -0.005, 0.015, 1.005, 2.675,
+                                1.115, -1.115, 0.125, 0.375, 99.995, -99.995, 1e11, 1e12 - 0.5,
+                                1e12, 123456789.125, 9007199254740993.0, 1e300, -1e-300};
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> page(-2000.0, 2000.0);
+  std::uniform_int_distribution<int> pixels(-4000, 4000);
+  std::uniform_int_distribution<int64_t> thousandths(-10'000'000, 10'000'000);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(page(rng));
+    values.push_back(pixels(rng) * 0.75);            // device pixels in points
+    values.push_back(thousandths(rng) / 1000.0);     // many near a half hundredth
+    values.push_back(thousandths(rng) / 1000.0 + 0.0005);
+    values.push_back(std::ldexp(page(rng), pixels(rng) / 100));
+  }
+  for (const double v : values) {
+    ASSERT_EQ(Written([v](PdfWrite& w) { w.AddReal(v); }), TwoDecimals(v)) << std::hexfloat << v;
+  }
+}
 
 TEST(PdfWrite, AnsiAsUtf16UsesTheWritersCodePage) {
   EXPECT_EQ(Written([](PdfWrite& w) { w.AddAnsiAsUtf16Hex("\xC0"); }, 1251), "0410");
