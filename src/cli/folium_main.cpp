@@ -9,26 +9,11 @@
 #include <string>
 
 #include "cli/convert_command.h"
+#include "cli/huge_page_heap.h"
 #include "converter/folium.h"
 #include "viewer/paged_viewer.h"
 
 namespace {
-
-// Most of a conversion's time goes to first touches of fresh heap memory (the document
-// tree, the page metafiles). Huge pages make those touches 512 times
-// fewer. The allocator reads this setting only when a program starts, so the command
-// starts itself once more with it; when that fails it simply goes on as it is.
-void RestartWithHugePages(char** argv) {
-  constexpr const char* kMarker = "FOLIUM_HEAP_SET";
-  if (std::getenv(kMarker) != nullptr) return;
-  ::setenv(kMarker, "1", 1);
-  const char* given = std::getenv("GLIBC_TUNABLES");
-  std::string tunables = given ? std::string(given) : std::string();
-  if (tunables.find("glibc.malloc.hugetlb") != std::string::npos) return;
-  tunables += tunables.empty() ? "glibc.malloc.hugetlb=1" : ":glibc.malloc.hugetlb=1";
-  ::setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
-  ::execv("/proc/self/exe", argv);
-}
 
 // The command converts one document and ends: its document tree goes back to the system
 // with the process instead of being freed node by node, which takes a tenth of a long
@@ -57,7 +42,7 @@ class ViewerFreedWithTheProcess : public folium::PagedViewer {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RestartWithHugePages(argv);
+  folium::ReserveHugePageHeap();
   // A reader of standard output that goes away is a write error, not a silent death.
   std::signal(SIGPIPE, SIG_IGN);
   folium::ConvertCommand command;
