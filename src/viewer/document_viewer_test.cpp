@@ -60,7 +60,7 @@ Pages LoadAndPaginate(DocumentViewer& viewer, const std::string& html) {
 TEST(HiddenViewerPaging, GivesThePagesOfACopy) {
   std::vector<std::pair<std::string, std::string>> documents{{"generated", GeneratedDocument()}};
   const fs::path root(FOLIUM_SOURCE_DIR);
-  for (const fs::path folder : {root / "tests" / "fixtures" / "html", root / "tests" / "fixtures" / "forms",
+  for (const fs::path& folder : {root / "tests" / "fixtures" / "html", root / "tests" / "fixtures" / "forms",
                                 root / "examples"}) {
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().extension() == ".html") {
