@@ -33,17 +33,6 @@ Metafile BlankPage(int32_t width, int32_t height) {
   return page;
 }
 
-// The page's drawing moved by the centring shift, recorded into a metafile whose frame
-// is taken from what it holds.
-Metafile ShiftedCopy(const Metafile& page, int32_t shift) {
-  Metafile copy;
-  {
-    MetafileCanvas canvas(copy);
-    page.DrawOnto(canvas, shift, shift);
-  }
-  return copy;
-}
-
 }  // namespace
 
 FoliumWriteException::FoliumWriteException(std::string fileName, std::error_code cause)
@@ -178,11 +167,11 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
     for (int32_t i = 0; i < count; ++i) {
       FireProgress(1, count, i + 1);
       doc.AddPage();
-      if (CenterPage) {
-        doc.Canvas().DrawMetafile(ShiftedCopy(pages[i], kCenterShift), 1.0f, 0, 0);
-      } else {
-        doc.Canvas().DrawMetafile(pages[i], 1.0f, 0, 0);
-      }
+      // The centring shift moves the page's drawing right and down: replayed with the
+      // shift as drawing offsets, the page gives the operators a copy drawn at the shift
+      // would, without recording that copy first.
+      const float shift = CenterPage ? kCenterShift * doc.Canvas().DeviceFactor() : 0.0f;
+      doc.Canvas().DrawMetafile(pages[i], 1.0f, shift, -shift);
       pages[i] = Metafile();  // each page's records go once replayed
     }
     pages.clear();

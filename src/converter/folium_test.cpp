@@ -232,8 +232,9 @@ TEST(FoliumTest, PageMetafileSizesFollowPaperOrientationAndScale) {
 }
 
 TEST(FoliumTest, CenterPageShiftsEachPageByTenUnits) {
-  // A metafile unit is 0.75 points on the 96 dpi reference screen: the shift is 7.5.
-  const auto markerLeft = [](bool center) {
+  // A metafile unit is 0.75 points on the 96 dpi reference screen: the shift is 7.5,
+  // right and down (pdftotext counts y from the top).
+  const auto markerCorner = [](bool center) {
     ViewerLog log;
     Folium f = MakeConverter(log);
     f.CenterPage = center;
@@ -242,14 +243,17 @@ TEST(FoliumTest, CenterPageShiftsEachPageByTenUnits) {
     f.Convert();
     const std::string box = test::RunTool({"pdftotext", "-bbox", f.PDFFile, "-"}, true).output;
     const size_t word = box.find("<word xMin=\"");
-    if (word == std::string::npos) return -1.0;
-    return std::stod(box.substr(word + 12));
+    const size_t top = box.find("yMin=\"", word);
+    if (word == std::string::npos || top == std::string::npos) return std::pair(-1.0, -1.0);
+    return std::pair(std::stod(box.substr(word + 12)), std::stod(box.substr(top + 6)));
   };
   if (!test::ToolOnPath("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
-  const double plain = markerLeft(false);
-  const double centered = markerLeft(true);
-  ASSERT_GE(plain, 0);
-  EXPECT_NEAR(centered - plain, 7.5, 0.05);
+  const auto [plainX, plainY] = markerCorner(false);
+  const auto [centeredX, centeredY] = markerCorner(true);
+  ASSERT_GE(plainX, 0);
+  ASSERT_GE(plainY, 0);
+  EXPECT_NEAR(centeredX - plainX, 7.5, 0.05);
+  EXPECT_NEAR(centeredY - plainY, 7.5, 0.05);
 }
 
 TEST(FoliumTest, DerivedPdfFileName) {
