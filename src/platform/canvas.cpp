@@ -42,6 +42,10 @@ Rect BoxOf(int32_t x, int32_t y, int32_t width, int32_t height) {
   return {x, y, Saturate(int64_t{x} + width), Saturate(int64_t{y} + height)};
 }
 
+uint32_t LittleEndian32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
 bool IsEmptyInclusive(const Rect& r) { return r.right < r.left || r.bottom < r.top; }
 
 Rect UnionInclusive(const Rect& a, const Rect& b) {
@@ -338,8 +342,30 @@ Rect Canvas::DeviceBoxInclusive(const Rect& logical) const {
   return r;
 }
 
+std::optional<Canvas::Shift> Canvas::DeviceShift() const {
+  if (!cur_.world.IsIdentity()) return std::nullopt;
+  if ((cur_.mapMode == kMmAnisotropic || cur_.mapMode == kMmIsotropic) && cur_.winExt.cx != 0 &&
+      cur_.winExt.cy != 0 && (cur_.vpExt.cx != cur_.winExt.cx || cur_.vpExt.cy != cur_.winExt.cy)) {
+    return std::nullopt;
+  }
+  return Shift{int64_t{cur_.vpOrg.x} - cur_.winOrg.x, int64_t{cur_.vpOrg.y} - cur_.winOrg.y};
+}
+
 Rect Canvas::DevicePointBounds(std::span<const Point> points) const {
   if (points.empty()) return kNoBounds;
+  // Pages are drawn without scaling: then the bounds are the points' own, moved, with no
+  // rounding of each point on the way.
+  if (const std::optional<Shift> shift = DeviceShift()) {
+    int32_t minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (const Point& p : points.subspan(1)) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    return {Saturate(minX + shift->x), Saturate(minY + shift->y), Saturate(maxX + shift->x),
+            Saturate(maxY + shift->y)};
+  }
   Rect r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (const Point& p : points) {
     const Point d = LogicalToDevice(p);
@@ -376,8 +402,9 @@ void Canvas::AddBounds(Rect r) {
   anythingDrawn_ = true;
 }
 
-void Canvas::AddPathPoints(std::span<const Point> points) {
-  const Rect r = DevicePointBounds(points);
+void Canvas::AddPathPoints(std::span<const Point> points) { AddPathBounds(DevicePointBounds(points)); }
+
+void Canvas::AddPathBounds(Rect r) {
   if (IsEmptyInclusive(r)) return;
   pathBounds_ = pathHasPoints_ ? UnionInclusive(pathBounds_, r) : r;
   pathHasPoints_ = true;
@@ -475,8 +502,10 @@ void Canvas::RoundRect(const Rect& r, int32_t cornerWidth, int32_t cornerHeight)
   }
 }
 
-void Canvas::WritePoly(uint32_t type32, uint32_t type16, std::span<const Point> points) {
-  recorder_.Poly(Fits16(points) ? type16 : type32, DevicePointBounds(points), points);
+Rect Canvas::WritePoly(uint32_t type32, uint32_t type16, std::span<const Point> points) {
+  const Rect bounds = DevicePointBounds(points);
+  recorder_.Poly(Fits16(points) ? type16 : type32, bounds, points);
+  return bounds;
 }
 
 void Canvas::Polygon(std::span<const Point> points) {
@@ -485,11 +514,11 @@ void Canvas::Polygon(std::span<const Point> points) {
   RealizeBrush();
   RealizePolyFillMode();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  WritePoly(kEmrPolygon, kEmrPolygon16, points);
+  const Rect bounds = WritePoly(kEmrPolygon, kEmrPolygon16, points);
   if (inPath_) {
-    AddPathPoints(points);
+    AddPathBounds(bounds);
   } else if (ShapeVisible()) {
-    AddBounds(Expand(DevicePointBounds(points), DevicePenOverhang()));
+    AddBounds(Expand(bounds, DevicePenOverhang()));
   }
 }
 
@@ -513,11 +542,11 @@ void Canvas::StrokePoints(uint32_t type32, uint32_t type16, std::span<const Poin
   if (!recording_ || points.empty()) return;
   RealizePen();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  WritePoly(type32, type16, points);
+  const Rect bounds = WritePoly(type32, type16, points);
   if (inPath_) {
-    AddPathPoints(points);
+    AddPathBounds(bounds);
   } else if (!cur_.pen.IsNull()) {
-    AddBounds(Expand(DevicePointBounds(points), DevicePenOverhang()));
+    AddBounds(Expand(bounds, DevicePenOverhang()));
   }
 }
 
@@ -530,12 +559,12 @@ void Canvas::StrokePointsFromCurrent(uint32_t type32, uint32_t type16,
   if (!recording_) return;
   RealizePen();
   if (IsStyledPen(cur_.pen)) RealizeBackground();
-  WritePoly(type32, type16, points);
+  const Rect bounds = WritePoly(type32, type16, points);
   if (inPath_) {
-    AddPathPoints(points);
+    AddPathBounds(bounds);
     AddPathPoints({&from, 1});
   } else if (!cur_.pen.IsNull()) {
-    const Rect r = UnionInclusive(DevicePointBounds(points), DevicePointBounds({&from, 1}));
+    const Rect r = UnionInclusive(bounds, DevicePointBounds({&from, 1}));
     AddBounds(Expand(r, DevicePenOverhang()));
   }
 }
@@ -554,7 +583,7 @@ void Canvas::PolyPolygon(std::span<const Point> points, std::span<const uint32_t
   const Rect bounds = DevicePointBounds(points);
   recorder_.PolyPoly(Fits16(points) ? kEmrPolyPolygon16 : kEmrPolyPolygon, bounds, counts, points);
   if (inPath_) {
-    AddPathPoints(points);
+    AddPathBounds(bounds);
   } else if (ShapeVisible()) {
     AddBounds(Expand(bounds, DevicePenOverhang()));
   }
@@ -663,6 +692,58 @@ void Canvas::SelectClipRect(const Rect& deviceRect) {
 }
 
 void Canvas::SelectNoClip() { SelectClipRects({}, kRgnCopy); }
+
+void Canvas::ResetAttributes() {
+  SetPen(Pen{});
+  SetBrush(Brush{});
+  SetFont(nullptr);
+  SetTextColor(0);
+  SetBkColor(0xFFFFFF);
+  SetBkMode(kOpaque);
+  SetTextAlign(0);
+  SetPolyFillMode(kAlternate);
+  SetTextCharacterExtra(0);
+  SetTextJustification(0, 0);
+}
+
+void Canvas::ConfineSince(const RecordingMark& mark, const Rect& deviceRect) {
+  const Rect box = deviceRect.Normalized();
+  if (recording_ && mark.offset <= buf_.size()) {
+    // An empty rectangle is a region of nothing: it clips everything away.
+    const std::span<const Rect> rects = box.IsEmpty() ? std::span<const Rect>() : std::span<const Rect>(&box, 1);
+    std::vector<uint8_t> select;
+    EmfRecordWriter(select).ClipRegion(kRgnCopy, &box, rects);
+    std::vector<uint8_t> keep;
+    EmfRecordWriter(keep).ClipRegion(kRgnAnd, &box, rects);
+    // Selections that can widen the clip (a copy, a union, no clip at all) are each
+    // followed by the confinement again.
+    std::vector<size_t> widening;
+    for (size_t at = mark.offset; at + 8 <= buf_.size();) {
+      const uint32_t size = LittleEndian32(&buf_[at + 4]);
+      if (size < 8 || size > buf_.size() - at) break;
+      if (LittleEndian32(&buf_[at]) == kEmrExtSelectClipRgn && size >= ClipRegionView::kRegion) {
+        const uint32_t mode = LittleEndian32(&buf_[at + ClipRegionView::kMode]);
+        if (mode == kRgnCopy || mode == kRgnOr || mode == kRgnXor) widening.push_back(at + size);
+      }
+      at += size;
+    }
+    for (auto it = widening.rbegin(); it != widening.rend(); ++it) recorder_.Splice(*it, keep, 1);
+    recorder_.Splice(mark.offset, select, 1);
+  }
+  cur_.clipBox = cur_.hasClip ? Intersect(cur_.clipBox, box) : box;
+  cur_.hasClip = true;
+  // What was drawn since the mark counts only inside the rectangle.
+  if (anythingDrawn_ && !(mark.anythingDrawn && drawn_ == mark.drawn)) {
+    const Rect since = box.IsEmpty() ? kNoBounds
+                                     : IntersectInclusive(drawn_, {box.left, box.top, box.right - 1, box.bottom - 1});
+    if (IsEmptyInclusive(since)) {
+      drawn_ = mark.drawn;
+      anythingDrawn_ = mark.anythingDrawn;
+    } else {
+      drawn_ = mark.anythingDrawn ? UnionInclusive(mark.drawn, since) : since;
+    }
+  }
+}
 
 void Canvas::SelectClipRects(std::span<const Rect> deviceRects, uint32_t mode) {
   if (mode < kRgnAnd || mode > kRgnCopy) {

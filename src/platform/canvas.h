@@ -11,6 +11,7 @@
 // drawing call depends on them. Handles are numbered from 1, the lowest free one first.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,9 @@ class Canvas {
   // measuring until reset with (0, 0). A line drawn in several runs passes the remainder
   // on with RemainingSpacing (text_measure.h).
   void SetTextJustification(int32_t breakExtra, int32_t breakCount);
+  // Pen, brush, font, colours, background mode, alignment, fill mode and spacing as a new
+  // device context has them.
+  void ResetAttributes();
   const TextSpacing& textSpacing() const { return cur_.spacing; }
 
   // --- Measuring (selected font, character extra and justification) ---------------
@@ -163,6 +167,17 @@ class Canvas {
   bool hasClip() const { return cur_.hasClip; }
   const Rect& clipBox() const { return cur_.clipBox; }
   void ExcludeClipRect(const Rect& r);
+  // A place in the recording, and what had been drawn up to it.
+  struct RecordingMark {
+    size_t offset = 0;
+    Rect drawn;
+    bool anythingDrawn = false;
+  };
+  RecordingMark MarkRecording() const { return {buf_.size(), drawn_, anythingDrawn_}; }
+  // Clips everything recorded since `mark` to `deviceRect`, as if the rectangle had been
+  // selected as the clip at the mark and every later clip had been kept inside it: for a
+  // page whose cut line the drawing itself settles.
+  void ConfineSince(const RecordingMark& mark, const Rect& deviceRect);
 
   // --- Saved states ----------------------------------------------------------------
   // Returns the new save level (1 for the first save).
@@ -292,7 +307,8 @@ class Canvas {
   void WriteSelect(uint32_t handle);
   // A block or bitmap transfer to the destination box, with its device bounds.
   BitmapTransferFields TransferTo(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) const;
-  void WritePoly(uint32_t type32, uint32_t type16, std::span<const Point> points);
+  // Records the shape and answers its device bounds.
+  Rect WritePoly(uint32_t type32, uint32_t type16, std::span<const Point> points);
   void StrokePoints(uint32_t type32, uint32_t type16, std::span<const Point> points);
   void StrokePointsFromCurrent(uint32_t type32, uint32_t type16, std::span<const Point> points);
 
@@ -302,9 +318,16 @@ class Canvas {
   Rect DeviceBoxInclusive(const Rect& logical) const;
   // Inclusive device bounds of the points.
   Rect DevicePointBounds(std::span<const Point> points) const;
+  // The device offset of every logical point when the mapping only moves points.
+  struct Shift {
+    int64_t x;
+    int64_t y;
+  };
+  std::optional<Shift> DeviceShift() const;
   int32_t DevicePenOverhang() const;  // half the pen width in device pixels, 0 for thin pens
   void AddBounds(Rect inclusive);     // clipped by the clip box, joined into the drawn bounds
   void AddPathPoints(std::span<const Point> points);
+  void AddPathBounds(Rect bounds);
   bool ShapeVisible() const { return !cur_.pen.IsNull() || !cur_.brush.IsNull(); }
 
   bool recording_ = false;

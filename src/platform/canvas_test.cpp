@@ -228,6 +228,18 @@ TEST(CanvasRecordLayout, MatchesHandComputedBytes) {
        Concat({Words({75, 64, 48, 5, 32, 1, 1, 16, 1, 2, 30, 40, 1, 2, 30, 40}),
                Words({30, 24, 3, 4, 5, 6}), Words({29, 24, 7, 8, 9, 10}),
                Words({75, 16, 0, 5})})},
+      {"confined since a mark: the clip goes in at the mark and back after no clip",
+       [](Canvas& c) {
+         c.SelectClipRect({1, 2, 30, 40});  // before the mark: left as it is
+         const Canvas::RecordingMark mark = c.MarkRecording();
+         c.IntersectClipRect({3, 4, 5, 6});
+         c.SelectNoClip();
+         c.ConfineSince(mark, {0, 0, 50, 60});
+       },
+       Concat({Words({75, 64, 48, 5, 32, 1, 1, 16, 1, 2, 30, 40, 1, 2, 30, 40}),
+               Words({75, 64, 48, 5, 32, 1, 1, 16, 0, 0, 50, 60, 0, 0, 50, 60}),
+               Words({30, 24, 3, 4, 5, 6}), Words({75, 16, 0, 5}),
+               Words({75, 64, 48, 1, 32, 1, 1, 16, 0, 0, 50, 60, 0, 0, 50, 60})})},
       {"saved states and mapping",
        [](Canvas& c) {
          c.SaveDC();
@@ -412,6 +424,27 @@ TEST(CanvasHeader, FieldsDescribeTheRecording) {
   EXPECT_EQ(m.height(), 1123);
 }
 
+// A confined stretch counts its records once the clips are in; the bounds still cover
+// what was drawn before the mark and inside the rectangle, and reach no further than the
+// rectangle for what came after it.
+TEST(CanvasHeader, ConfiningKeepsTheCountAndBoundsTrue) {
+  const Metafile m = Record([](Canvas& c) {
+    c.FillRect({10, 10, 20, 20});
+    const Canvas::RecordingMark mark = c.MarkRecording();
+    c.FillRect({0, 100, 50, 200});
+    c.SelectNoClip();
+    c.FillRect({300, 300, 310, 310});  // wholly below the rectangle
+    c.ConfineSince(mark, {0, 0, 100, 150});
+  });
+  EXPECT_EQ(m.header().records, Types(m).size());
+  const Rect b = m.header().bounds;
+  EXPECT_LE(b.left, 0);
+  EXPECT_LE(b.top, 10);
+  EXPECT_GE(b.right, 49);
+  EXPECT_EQ(b.bottom, 149);
+  EXPECT_LE(b.right, 99);
+}
+
 TEST(CanvasHeader, EmptyRecordingHasEmptyBoundsAndOneHandle) {
   const Metafile m = Record([](Canvas&) {});
   const std::vector<uint8_t>& b = m.bytes();
@@ -450,6 +483,30 @@ TEST(CanvasHeader, BoundsFollowPenWidthClipAndSizelessFrame) {
          c.SetViewportOrg(100, 1000);
          c.FillRect({0, 0, 10, 10});
        }, {100, 1000, 109, 1009}},
+      // Polygons: the points moved by the origins, or scaled when the extents differ.
+      {"polygon under window and viewport origins", [](Canvas& c) {
+         c.SetPenStyle(PenStyle::Null);
+         c.SetWindowOrg(5, -7);
+         c.SetViewportOrg(100, 1000);
+         const Point pts[] = {{10, 40}, {30, 20}, {-4, 25}};
+         c.Polygon(pts);
+       }, {91, 1027, 125, 1047}},
+      {"polygon under equal extents", [](Canvas& c) {
+         c.SetPenStyle(PenStyle::Null);
+         c.SetMapMode(kMmAnisotropic);
+         c.SetWindowExt(50, 50);
+         c.SetViewportExt(50, 50);
+         const Point pts[] = {{1, 2}, {11, 2}, {11, 12}};
+         c.Polygon(pts);
+       }, {1, 2, 11, 12}},
+      {"polygon under scaling extents", [](Canvas& c) {
+         c.SetPenStyle(PenStyle::Null);
+         c.SetMapMode(kMmAnisotropic);
+         c.SetWindowExt(10, 10);
+         c.SetViewportExt(25, 5);
+         const Point pts[] = {{1, 2}, {11, 2}, {11, 13}};
+         c.Polygon(pts);
+       }, {3, 1, 28, 7}},
       {"null pen and null brush draw nothing", [](Canvas& c) {
          c.SetPenStyle(PenStyle::Null);
          c.SetBrushStyle(BrushStyle::Null);

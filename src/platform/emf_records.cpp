@@ -549,6 +549,11 @@ void EmfRecordWriter::TextOut(const TextOutFields& t) {
   f.End();
 }
 
+void EmfRecordWriter::Splice(size_t at, std::span<const uint8_t> records, uint32_t count) {
+  out_.insert(out_.begin() + static_cast<std::ptrdiff_t>(at), records.begin(), records.end());
+  records_ += count;
+}
+
 void EmfRecordWriter::ClipRegion(uint32_t mode, const Rect* bound, std::span<const Rect> rects) {
   using V = ClipRegionView;
   Frame f = Start(kEmrExtSelectClipRgn, V::kRegion + (bound != nullptr ? V::kRegionHeaderBytes : 0));

@@ -517,6 +517,9 @@ class EmfRecordWriter {
   void PlgBlt(const BitmapTransferFields& t);
   void Comment(std::span<const uint8_t> data);
 
+  // Puts whole records, written elsewhere, at byte offset `at` among those written.
+  void Splice(size_t at, std::span<const uint8_t> records, uint32_t count);
+
  private:
   class Frame;
   Frame Start(uint32_t type, size_t fixedSize);

@@ -97,16 +97,7 @@ void MetafilePlayer::Begin(uint32_t handleCount) {
   if (!target_.worldTransform().IsIdentity()) target_.SetWorldTransform(XForm{});
   if (target_.windowOrg() != Point{}) target_.SetWindowOrg(0, 0);
   if (target_.viewportOrg() != offset_) target_.SetViewportOrg(offset_.x, offset_.y);
-  target_.SetPen(Pen{});
-  target_.SetBrush(Brush{});
-  target_.SetFont(nullptr);
-  target_.SetTextColor(0);
-  target_.SetBkColor(0xFFFFFF);
-  target_.SetBkMode(kOpaque);
-  target_.SetTextAlign(0);
-  target_.SetPolyFillMode(kAlternate);
-  target_.SetTextCharacterExtra(0);
-  target_.SetTextJustification(0, 0);
+  target_.ResetAttributes();
 }
 
 void MetafilePlayer::End() {

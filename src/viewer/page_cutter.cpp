@@ -88,20 +88,17 @@ class PageCutter {
     }
   }
 
-  // The page from its top: recorded aside first, then put on the page inside a clip
-  // that ends at the cut line the drawing settled on.
+  // The page from its top. Where it ends, the drawing itself settles (a line or row
+  // crossing the cut moves the cut up); what was drawn is then confined above it.
   void DrawNormalPart(Canvas& page) {
-    const Rect pageRect{0, 0, width_, height_};
-    Metafile scratch(width_, height_);
-    {
-      MetafileCanvas canvas(scratch);
-      doc_.Draw(canvas, pageRect, width_, 0, 0, 0, 0);
-    }
+    const int saved = page.SaveDC();
+    page.ResetAttributes();
+    const Canvas::RecordingMark mark = page.MarkRecording();
+    doc_.Draw(page, Rect{0, 0, width_, height_}, width_, 0, 0, 0, 0);
     const int32_t cut = doc_.PageCutY - ScrollY();
     marks_.KeepLinksInside(Rect{0, 0, width_, cut});
-    page.SelectClipRect(Rect{0, 0, width_ + 1, cut});
-    scratch.DrawOnto(page, 0, 0);
-    page.SelectNoClip();
+    page.ConfineSince(mark, Rect{0, 0, width_ + 1, cut});
+    page.RestoreDC(saved);
     FillPageBackground(page, cut, height_ + 1);
   }
 
