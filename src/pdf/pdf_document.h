@@ -5,6 +5,7 @@
 // pass at the end.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,8 +89,11 @@ class PdfDocument {
   // rest of the streams on two threads at the save; off, the save deflates every stream
   // on the caller's thread. The file is the same either way.
   bool CompressAhead = true;
-  // Installed TrueType family names (UTF-8), filled by the fonts on first need.
+  // The installed TrueType families (UTF-8) the fonts have asked for, in the order asked.
   std::vector<std::string>& FontFamilies() { return fontFamilies_; }
+  // How a family's installed spelling is found, when it is installed: the font system's
+  // answer unless set (tests stand in for machines with other fonts).
+  std::function<std::optional<std::string>(std::string_view)> InstalledFamilyName;
 
   // The class AddPage instantiates.
   using PageFactory = std::function<std::unique_ptr<PdfPage>(PdfDocument&)>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "pdf/font_subset.h"
 #include "pdf/pdf_canvas.h"
@@ -113,14 +114,12 @@ bool IsStandardFamilyAlias(const std::string& family) {
   return false;
 }
 
-const std::vector<std::string>& DocumentFamilies(PdfDocument& doc) {
-  std::vector<std::string>& list = doc.FontFamilies();
-  if (list.empty()) {
-    for (const std::string& family : FontSystem::Instance().InstalledFamilies()) {
-      if (!IsStandardFamilyAlias(family)) list.push_back(family);
-    }
-  }
-  return list;
+// The installed family's spelling, unless it is a standard name another family serves.
+std::optional<std::string> DocumentFamily(PdfDocument& doc, std::string_view family) {
+  std::optional<std::string> name = doc.InstalledFamilyName ? doc.InstalledFamilyName(family)
+                                                            : FontSystem::Instance().InstalledName(family);
+  if (name && IsStandardFamilyAlias(*name)) return std::nullopt;
+  return name;
 }
 
 int32_t IndexOfFamily(const std::vector<std::string>& list, std::string_view name, bool exact) {
@@ -213,7 +212,7 @@ PdfFontTrueType::PdfFontTrueType(PdfDocument& doc, std::string fontName)
 
 PdfFontTrueType* PdfFontTrueType::Create(PdfDocument& doc, int32_t familyIndex, uint8_t style,
                                          uint8_t charset) {
-  const std::vector<std::string>& families = DocumentFamilies(doc);
+  const std::vector<std::string>& families = doc.FontFamilies();
   if (familyIndex < 1 || static_cast<size_t>(familyIndex) > families.size()) {
     throw EPdfInvalidValue("SetFont");
   }
@@ -355,7 +354,7 @@ bool PdfFontTrueType::WantsEmbedding() const {
   PdfDocument& doc = Document();
   if (doc.PdfA1()) return true;
   if (!doc.EmbedTrueTypeFonts) return false;
-  const std::vector<std::string>& families = DocumentFamilies(doc);
+  const std::vector<std::string>& families = doc.FontFamilies();
   if (familyIndex_ < 1 || static_cast<size_t>(familyIndex_) > families.size()) return true;
   const std::string& family = families[static_cast<size_t>(familyIndex_ - 1)];
   for (const std::string& excluded : doc.EmbedExclusions) {
@@ -543,16 +542,27 @@ void PdfFontTrueType::FinishCompanion() {
 // ---------------------------------------------------------------------------------------
 // Lookup
 
+// A document's families are those its text asked for, in the order first asked: a
+// family's index is its place in the list plus one. Listing every installed family up
+// front would have fontconfig settle every metric-compatible name, most of its set-up.
 int32_t FindFontFamily(PdfDocument& doc, std::string_view family) {
-  const std::vector<std::string>& list = DocumentFamilies(doc);
-  if (const int32_t i = IndexOfFamily(list, family, false)) return i;
+  std::vector<std::string>& list = doc.FontFamilies();
+  // The family's index, the family joining the list when it is installed.
+  const auto find = [&doc, &list](std::string_view name, bool exact) -> int32_t {
+    if (const int32_t i = IndexOfFamily(list, name, exact)) return i;
+    std::optional<std::string> installed = DocumentFamily(doc, name);
+    if (!installed || (exact && *installed != name)) return 0;
+    list.push_back(std::move(*installed));
+    return static_cast<int32_t>(list.size());
+  };
+  if (const int32_t i = find(family, false)) return i;
   static constexpr std::pair<std::string_view, std::string_view> kReplacements[] = {
       {"Helvetica", "Arial"}, {"Courier", "Courier New"}, {"Times", "Times New Roman"}};
   for (const auto& [standard, replacement] : kReplacements) {
     if (!SameNameLatin1(family, standard)) continue;
-    if (const int32_t i = IndexOfFamily(list, replacement, false)) return i;
+    if (const int32_t i = find(replacement, false)) return i;
   }
-  if (const int32_t i = IndexOfFamily(list, "Arial", true)) return i;
+  if (const int32_t i = find("Arial", true)) return i;
   throw EPdfInvalidValue("SetFont " + std::string(family));
 }
 

@@ -1,6 +1,8 @@
 #include "pdf/pdf_font_truetype.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <hb.h>
 
 #include <cmath>
@@ -121,7 +123,12 @@ TEST(TrueTypeFonts, NonAsciiFamilyTakesThePostScriptName) {
 
 TEST(TrueTypeFonts, UnknownFamilyWithoutArialFails) {
   Page p;
-  p.doc.FontFamilies() = {"Some Family"};
+  // A machine whose only family is this one.
+  p.doc.InstalledFamilyName = [](std::string_view family) -> std::optional<std::string> {
+    if (family == "Some Family") return std::string(family);
+    return std::nullopt;
+  };
+  EXPECT_NO_THROW(p.canvas.SetFontByName("Some Family", 0, -1, 10));
   try {
     p.canvas.SetFontByName("Other", 0, -1, 10);
     ADD_FAILURE() << "nothing raised";

@@ -260,12 +260,21 @@ FontSystem::FontSystem() : impl_(std::make_unique<Impl>()) {}
 
 FontSystem::~FontSystem() = default;
 
+// The resolver settles some names only when first asked: every question goes under the
+// lock. The list, once complete, no longer changes.
 const std::vector<std::string>& FontSystem::InstalledFamilies() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->resolver.families();
 }
 
 bool FontSystem::IsInstalled(std::string_view family) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->resolver.IsInstalled(family);
+}
+
+std::optional<std::string> FontSystem::InstalledName(std::string_view family) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->resolver.InstalledName(family);
 }
 
 std::shared_ptr<const Font> FontSystem::CreateFont(const LogFont& logFont) {

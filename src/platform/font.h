@@ -87,6 +87,9 @@ class FontSystem {
   const std::vector<std::string>& InstalledFamilies() const;
   // Case-insensitive (Latin-1 letters) membership in InstalledFamilies().
   bool IsInstalled(std::string_view family) const;
+  // The family as InstalledFamilies() spells it, when it is there. Cheaper than the
+  // whole list, which needs every metric-compatible name settled.
+  std::optional<std::string> InstalledName(std::string_view family) const;
 
   // Never null. A family is served by its TrueType face or a metric-compatible one; a
   // family installed only in other formats by a TrueType face of its kind; any other

@@ -137,28 +137,62 @@ FontResolver::FontResolver(const std::string& configFile) {
   FindGenericHeads();
   std::vector<std::string> otherFormats = ListTrueTypeFamilies();
   // Names documents ask for, and families installed only in other formats, are offered
-  // when fontconfig serves them from a metric-compatible TrueType face.
-  otherFormats.insert(otherFormats.begin(), std::begin(kAliasCandidates), std::end(kAliasCandidates));
-  AddServedNames(otherFormats);
-  std::sort(families_.begin(), families_.end(), [](const std::string& a, const std::string& b) {
-    const std::string fa = FoldFamilyName(a), fb = FoldFamilyName(b);
-    return fa != fb ? fa < fb : a < b;
-  });
+  // when fontconfig serves them from a metric-compatible TrueType face. Finding out costs
+  // a font sort each, most of the set-up: each name is asked about when first needed.
+  for (const char* name : kAliasCandidates) AddUnchecked(name);
+  for (std::string& name : otherFormats) AddUnchecked(std::move(name));
+  SortFamilies();
 
   if (IsInstalled("Arial")) {
     defaultFamily_ = "Arial";
   } else if (auto sans = WalkCandidates("sans-serif", false, false).serving) {
     defaultFamily_ = sans->family;
   }
-  if (defaultFamily_.empty() && !families_.empty()) defaultFamily_ = families_.front();
+  if (defaultFamily_.empty() && !families().empty()) defaultFamily_ = families().front();
 }
 
 FontResolver::~FontResolver() {
   if (config_ != nullptr) FcConfigDestroy(config_);
 }
 
-bool FontResolver::IsInstalled(std::string_view family) const {
-  return folded_.count(FoldFamilyName(family)) != 0;
+const std::vector<std::string>& FontResolver::families() const {
+  while (!unchecked_.empty()) CheckServed(unchecked_.begin());
+  SortFamilies();
+  return families_;
+}
+
+bool FontResolver::IsInstalled(std::string_view family) const { return InstalledName(family).has_value(); }
+
+std::optional<std::string> FontResolver::InstalledName(std::string_view family) const {
+  const std::string folded = FoldFamilyName(family);
+  if (auto it = installed_.find(folded); it != installed_.end()) return it->second;
+  if (auto it = unchecked_.find(folded); it != unchecked_.end() && CheckServed(it)) {
+    return installed_.at(folded);
+  }
+  return std::nullopt;
+}
+
+void FontResolver::AddUnchecked(std::string name) {
+  std::string folded = FoldFamilyName(name);
+  if (!installed_.count(folded)) unchecked_.emplace(std::move(folded), std::move(name));
+}
+
+bool FontResolver::CheckServed(std::unordered_map<std::string, std::string>::iterator it) const {
+  auto node = unchecked_.extract(it);
+  if (!WalkCandidates(node.mapped(), false, false).serving) return false;
+  families_.push_back(node.mapped());
+  installed_.emplace(std::move(node.key()), std::move(node.mapped()));
+  sorted_ = false;
+  return true;
+}
+
+void FontResolver::SortFamilies() const {
+  if (sorted_) return;
+  std::sort(families_.begin(), families_.end(), [](const std::string& a, const std::string& b) {
+    const std::string fa = FoldFamilyName(a), fb = FoldFamilyName(b);
+    return fa != fb ? fa < fb : a < b;
+  });
+  sorted_ = true;
 }
 
 // Fills the list with the TrueType families and returns the families of the faces in
@@ -178,7 +212,7 @@ std::vector<std::string> FontResolver::ListTrueTypeFamilies() {
       if (!IsUsableFamily(family)) continue;
       if (!trueType) {
         if (othersFolded.insert(FoldFamilyName(family)).second) others.push_back(std::move(family));
-      } else if (folded_.insert(FoldFamilyName(family)).second) {
+      } else if (installed_.emplace(FoldFamilyName(family), family).second) {
         families_.push_back(std::move(family));
       }
     }
@@ -216,17 +250,6 @@ size_t FontResolver::GenericTailStart(const std::vector<std::string>& families) 
     if (genericHeads_.count(FoldFamilyName(families[i]))) return i;
   }
   return families.size();
-}
-
-void FontResolver::AddServedNames(const std::vector<std::string>& names) {
-  std::vector<std::string> served;
-  for (const std::string& name : names) {
-    if (IsInstalled(name)) continue;
-    if (WalkCandidates(name, false, false).serving) served.push_back(name);
-  }
-  for (std::string& name : served) {
-    if (folded_.insert(FoldFamilyName(name)).second) families_.push_back(std::move(name));
-  }
 }
 
 FontResolver::Candidates FontResolver::WalkCandidates(const std::string& family, bool bold,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -34,8 +35,10 @@ class FontResolver {
   FontResolver(const FontResolver&) = delete;
   FontResolver& operator=(const FontResolver&) = delete;
 
-  const std::vector<std::string>& families() const { return families_; }
+  const std::vector<std::string>& families() const;
   bool IsInstalled(std::string_view family) const;
+  // The family's name as the list spells it, when it is installed.
+  std::optional<std::string> InstalledName(std::string_view family) const;
   // The family an unknown name is served by: "Arial" when it resolves, else fontconfig's
   // sans-serif face.
   const std::string& defaultFamily() const { return defaultFamily_; }
@@ -56,15 +59,22 @@ class FontResolver {
 
   std::vector<std::string> ListTrueTypeFamilies();
   void FindGenericHeads();
-  void AddServedNames(const std::vector<std::string>& names);
+  // A name to offer once fontconfig is found to serve it (unless installed already).
+  void AddUnchecked(std::string name);
+  // Asks fontconfig about an unchecked name; true when it joined the installed families.
+  bool CheckServed(std::unordered_map<std::string, std::string>::iterator it) const;
+  void SortFamilies() const;
   _FcPattern* SubstitutedPattern(const std::string& family, std::optional<bool> bold,
                                  std::optional<bool> italic) const;
   size_t GenericTailStart(const std::vector<std::string>& families) const;
   Candidates WalkCandidates(const std::string& family, bool bold, bool italic) const;
 
   _FcConfig* config_ = nullptr;
-  std::vector<std::string> families_;
-  std::unordered_set<std::string> folded_;
+  // Set up once; the names still to check move into them when first asked about.
+  mutable std::vector<std::string> families_;
+  mutable bool sorted_ = false;
+  mutable std::unordered_map<std::string, std::string> installed_;  // folded name: spelling
+  mutable std::unordered_map<std::string, std::string> unchecked_;  // folded name: spelling
   // First families of fontconfig's generic fallback lists (folded), which mark where the
   // families a name's own alias rules give end.
   std::unordered_set<std::string> genericHeads_;

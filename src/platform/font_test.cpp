@@ -218,6 +218,17 @@ TEST(FontSystemTest, EveryInstalledFamilyIsServedByATrueTypeFace) {
   }
 }
 
+// Metric-compatible names are settled when first asked about: asking before the list is
+// taken must not change the list, and a name asked about reads as the list spells it.
+TEST(FontSystemTest, NamesAskedAboutFirstLeaveTheListAsItIs) {
+  const FontResolver resolver;
+  EXPECT_EQ(resolver.InstalledName("times new roman"), std::optional<std::string>("Times New Roman"));
+  EXPECT_EQ(resolver.InstalledName("HELVETICA"), std::optional<std::string>("Helvetica"));
+  EXPECT_EQ(resolver.InstalledName("NoSuchFamily"), std::nullopt);
+  EXPECT_TRUE(resolver.IsInstalled("Times New Roman"));
+  EXPECT_EQ(resolver.families(), FontResolver().families());
+}
+
 TEST(FontSystemTest, InstalledFamiliesAreSortedAndUniqueIgnoringCase) {
   const auto& families = FontSystem::Instance().InstalledFamilies();
   auto lower = [](std::string s) {
