@@ -51,15 +51,43 @@ constexpr bool IsNotInherited(int i) {
 
 bool IsTableSection(std::string_view tag) { return tag == "thead" || tag == "tbody" || tag == "tfoot"; }
 
-// What InheritFrom gives property i of element `name` from `parent`.
-PropValue InheritedValue(int i, const Properties& parent, std::string_view name) {
-  if (parent.TagName == "span") return i == Idx(P::BorderStyle) ? PropValue() : parent.Values[i];
-  if (IsTableSection(parent.TagName)) return parent.Values[i];
-  if (i == Idx(P::WordWrap) && name == "table") return PropValue("normal");
-  if (IsNotInherited(i)) return PropValue();
-  if (IsResetProp(i)) return PropValue(NotSetValue);
-  return parent.Values[i];
-}
+// What an element named `name` takes from `parent`, decided once per element rather than
+// once per property: opening an element copies every property.
+class Inheritance {
+ public:
+  Inheritance(const Properties& parent, std::string_view name)
+      : parent_(parent),
+        fromSpan_(parent.TagName == "span"),
+        fromSection_(IsTableSection(parent.TagName)),
+        table_(name == "table") {}
+
+  // Sets `value`, property i of the element, to what it takes from the parent.
+  void Apply(int i, PropValue& value) const {
+    if (fromSpan_) {
+      if (i == Idx(P::BorderStyle)) {
+        value.Clear();
+      } else {
+        value = parent_.Values[i];
+      }
+    } else if (fromSection_) {
+      value = parent_.Values[i];
+    } else if (i == Idx(P::WordWrap) && table_) {
+      value = PropValue("normal");
+    } else if (IsNotInherited(i)) {
+      value.Clear();
+    } else if (IsResetProp(i)) {
+      value = PropValue(NotSetValue);
+    } else {
+      value = parent_.Values[i];
+    }
+  }
+
+ private:
+  const Properties& parent_;
+  bool fromSpan_;
+  bool fromSection_;
+  bool table_;
+};
 
 // font-weight as text ("bold", "700") or number.
 bool WeightIsBold(const PropValue& v, int threshold) {
@@ -118,7 +146,8 @@ void Properties::CopyValuesFrom(const Properties& source) { Values = source.Valu
 // --- inheritance and the cascade ---------------------------------------------------------
 
 void Properties::InheritFrom(std::string_view name, const Properties& parent) {
-  for (int i = 0; i < kPropCount; ++i) Values[i] = InheritedValue(i, parent, name);
+  const Inheritance inheritance(parent, name);
+  for (int i = 0; i < kPropCount; ++i) inheritance.Apply(i, Values[i]);
   if (IsTableSection(parent.TagName)) SetHere = parent.SetHere;
   DefaultFontName = parent.DefaultFontName;
   InheritedBackground = parent.InheritedBackground;
@@ -395,8 +424,9 @@ void Properties::ComputeLinkFonts(const StyleList& styles, int stackIndex) {
 void Properties::Reinherit(const Properties& parent, const StyleList& styles, int stackIndex) {
   // Only what the element did not set itself comes from the new parent, by the same
   // rules as when it was opened: inherited properties are copied, the others reset.
+  const Inheritance inheritance(parent, TagName);
   for (int i = 0; i < kPropCount; ++i) {
-    if (!SetHere.test(i)) Values[i] = InheritedValue(i, parent, TagName);
+    if (!SetHere.test(i)) inheritance.Apply(i, Values[i]);
   }
   const PropValue& bg = Values[Idx(P::BackgroundColor)];
   InheritedBackground = (SetHere.test(Idx(P::BackgroundColor)) && bg.IsInt()) ? static_cast<ColorRef>(bg.Int())
