@@ -41,6 +41,9 @@ bool HugePagesOnAdvice() {
 }
 
 TEST(HugePageHeap, LargeBlocksComeFromTheAdvisedHeap) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps a heap of its own";
+#endif
   if (!HugePagesOnAdvice()) GTEST_SKIP() << "this system has no transparent huge pages";
   ReserveHugePageHeap();
   // Each large enough to be a mapping of its own otherwise; together more than the heap
