@@ -22,15 +22,18 @@ class PageCutter {
         width_(options.width),
         height_(options.height),
         afterPage_(options.afterPage),
+        unpackedBudget_(options.unpackedBytes),
         marks_(doc, options.marks, Size{options.width, options.height}) {}
 
   MetafileList Run() {
     doc_.TablePart = nullptr;
     doc_.Settings.PagedMode = true;
-    // Pages wait, packed by a helper thread while later pages are drawn, until the run
-    // ends; a deque keeps them in place meanwhile. The helper stops before they go.
+    // Pages wait until the run ends, a deque keeping them in place; past the budget they
+    // wait packed by a helper thread while later pages are drawn. The helper stops before
+    // they go.
     std::deque<Metafile> pages;
     WorkQueue packer;
+    size_t unpacked = 0;
     int32_t nextTop = 0;
     int32_t prevTop = 0;
     int32_t docHeight = 0;
@@ -52,7 +55,8 @@ class PageCutter {
         const bool last = cut >= docHeight || nextTop >= cut;
         marks_.WritePage(canvas, nextTop, last ? std::nullopt : std::optional<int32_t>(cut));
       }
-      packer.Add([&page] { page.Pack(); });
+      unpacked += page.bytes().size();
+      if (unpacked > unpackedBudget_) packer.Add([&page] { page.Pack(); });
       nextTop = doc_.PageCutY;
       if (afterPage_) afterPage_();
       // A page bottom that does not move forward ends the run instead of looping.
@@ -151,6 +155,7 @@ class PageCutter {
   int32_t width_;
   int32_t height_;
   const std::function<void()>& afterPage_;
+  size_t unpackedBudget_;
   Canvas measure_;
   PageMarks marks_;
 };

@@ -10,6 +10,7 @@
 // first into a scratch recording, and only then, with the cut line known, replayed onto
 // the page inside a clip region that ends at the cut. A line that moves to the next page
 // is therefore nowhere on this one, not even under the background paint below the cut.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +28,10 @@ struct PageCutterOptions {
   std::function<void()> afterPage;
   // Link areas, destinations and outline entries written into the pages.
   PageMarkOptions marks;
+  // Finished pages wait as they were recorded until their records pass this many bytes;
+  // later pages wait packed (deflated on a helper thread), which caps the memory of very
+  // long documents at the price of packing and unpacking them.
+  size_t unpackedBytes = size_t{32} << 20;
 };
 
 // Pages of width x height units from `doc` (PagedMode is set here). On an exception the pages made so far are freed and it passes on.

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -133,6 +135,30 @@ TEST(PageCutterTest, HostHookRunsAfterEveryPage) {
   int calls = 0;
   const MetafileList pages = CutIntoPages(doc, {200, 100, [&calls] { ++calls; }, {}});
   EXPECT_EQ(calls, static_cast<int>(pages.size()));
+}
+
+// Pages wait as recorded until their records pass the budget, packed after it; either
+// way they read back the same.
+TEST(PageCutterTest, PagesPastTheBudgetWaitPackedAndReadTheSame) {
+  const auto cut = [](size_t budget) {
+    LinesDocument doc(30, 20);
+    PageCutterOptions options{200, 100, {}, {}};
+    options.unpackedBytes = budget;
+    return CutIntoPages(doc, options);
+  };
+  const MetafileList plain = cut(SIZE_MAX);
+  ASSERT_GT(plain.size(), 2u);
+  for (const Metafile& page : plain) EXPECT_FALSE(page.packed());
+  const size_t firstPage = plain[0].bytes().size();
+  for (const size_t budget : {size_t{0}, firstPage}) {
+    SCOPED_TRACE(budget);
+    const MetafileList pages = cut(budget);
+    ASSERT_EQ(pages.size(), plain.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(pages[i].packed(), budget == 0 || i > 0) << "page " << i;
+      EXPECT_EQ(pages[i].bytes(), plain[i].bytes()) << "page " << i;
+    }
+  }
 }
 
 // A table whose header rows (document Y 40, 20 high) are repeated on the page after the
