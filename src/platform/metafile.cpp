@@ -120,6 +120,8 @@ void Metafile::SetRecorded(std::vector<uint8_t> bytes) {
   const std::optional<EmfHeader> header = ReadEmfHeader(bytes, &error);
   if (!header) throw std::logic_error("Metafile: recorded an invalid header: " + error);
   bytes_ = std::move(bytes);
+  // A recording grew by doubling; a page waits with only what it uses until replayed.
+  bytes_.shrink_to_fit();
   std::vector<uint8_t>().swap(packed_);
   header_ = *header;
   SizeFromHeader(header_, width_, height_);
