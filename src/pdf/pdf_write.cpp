@@ -1,8 +1,8 @@
 #include "pdf/pdf_write.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "pdf/byte_stream.h"

@@ -42,10 +42,6 @@ Rect BoxOf(int32_t x, int32_t y, int32_t width, int32_t height) {
   return {x, y, Saturate(int64_t{x} + width), Saturate(int64_t{y} + height)};
 }
 
-uint32_t LittleEndian32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 bool IsEmptyInclusive(const Rect& r) { return r.right < r.left || r.bottom < r.top; }
 
 Rect UnionInclusive(const Rect& a, const Rect& b) {
@@ -297,14 +293,18 @@ void Canvas::ToDevice(double x, double y, double& dx, double& dy) const {
     wx = x * w.m11 + y * w.m21 + w.dx;
     wy = x * w.m12 + y * w.m22 + w.dy;
   }
-  double sx = 1, sy = 1;
-  if ((cur_.mapMode == kMmAnisotropic || cur_.mapMode == kMmIsotropic) && cur_.winExt.cx != 0 &&
-      cur_.winExt.cy != 0) {
-    sx = static_cast<double>(cur_.vpExt.cx) / cur_.winExt.cx;
-    sy = static_cast<double>(cur_.vpExt.cy) / cur_.winExt.cy;
-  }
+  const auto [sx, sy] = ViewportScale();
   dx = (wx - cur_.winOrg.x) * sx + cur_.vpOrg.x;
   dy = (wy - cur_.winOrg.y) * sy + cur_.vpOrg.y;
+}
+
+std::pair<double, double> Canvas::ViewportScale() const {
+  if ((cur_.mapMode == kMmAnisotropic || cur_.mapMode == kMmIsotropic) && cur_.winExt.cx != 0 &&
+      cur_.winExt.cy != 0) {
+    return {static_cast<double>(cur_.vpExt.cx) / cur_.winExt.cx,
+            static_cast<double>(cur_.vpExt.cy) / cur_.winExt.cy};
+  }
+  return {1.0, 1.0};
 }
 
 Point Canvas::LogicalToDevice(Point p) const {
@@ -343,11 +343,7 @@ Rect Canvas::DeviceBoxInclusive(const Rect& logical) const {
 }
 
 std::optional<Canvas::Shift> Canvas::DeviceShift() const {
-  if (!cur_.world.IsIdentity()) return std::nullopt;
-  if ((cur_.mapMode == kMmAnisotropic || cur_.mapMode == kMmIsotropic) && cur_.winExt.cx != 0 &&
-      cur_.winExt.cy != 0 && (cur_.vpExt.cx != cur_.winExt.cx || cur_.vpExt.cy != cur_.winExt.cy)) {
-    return std::nullopt;
-  }
+  if (!cur_.world.IsIdentity() || ViewportScale() != std::pair(1.0, 1.0)) return std::nullopt;
   return Shift{int64_t{cur_.vpOrg.x} - cur_.winOrg.x, int64_t{cur_.vpOrg.y} - cur_.winOrg.y};
 }
 
@@ -718,12 +714,13 @@ void Canvas::ConfineSince(const RecordingMark& mark, const Rect& deviceRect) {
     // Selections that can widen the clip (a copy, a union, no clip at all) are each
     // followed by the confinement again.
     std::vector<size_t> widening;
-    for (size_t at = mark.offset; at + 8 <= buf_.size();) {
-      const uint32_t size = LittleEndian32(&buf_[at + 4]);
-      if (size < 8 || size > buf_.size() - at) break;
-      if (LittleEndian32(&buf_[at]) == kEmrExtSelectClipRgn && size >= ClipRegionView::kRegion) {
-        const uint32_t mode = LittleEndian32(&buf_[at + ClipRegionView::kMode]);
-        if (mode == kRgnCopy || mode == kRgnOr || mode == kRgnXor) widening.push_back(at + size);
+    const EmfBytes records(std::span<const uint8_t>(buf_).subspan(mark.offset));
+    for (size_t at = 0; records.Has(at, 8);) {
+      const uint32_t size = records.U32(at + 4);
+      if (size < 8 || !records.Has(at, size)) break;
+      if (records.U32(at) == kEmrExtSelectClipRgn && size >= ClipRegionView::kRegion) {
+        const uint32_t mode = records.U32(at + ClipRegionView::kMode);
+        if (mode == kRgnCopy || mode == kRgnOr || mode == kRgnXor) widening.push_back(mark.offset + at + size);
       }
       at += size;
     }
@@ -732,16 +729,13 @@ void Canvas::ConfineSince(const RecordingMark& mark, const Rect& deviceRect) {
   }
   cur_.clipBox = cur_.hasClip ? Intersect(cur_.clipBox, box) : box;
   cur_.hasClip = true;
-  // What was drawn since the mark counts only inside the rectangle.
-  if (anythingDrawn_ && !(mark.anythingDrawn && drawn_ == mark.drawn)) {
+  // What was drawn since the mark counts only inside the rectangle (the drawn bounds
+  // are one box, so this keeps a box around both).
+  if (anythingDrawn_) {
     const Rect since = box.IsEmpty() ? kNoBounds
                                      : IntersectInclusive(drawn_, {box.left, box.top, box.right - 1, box.bottom - 1});
-    if (IsEmptyInclusive(since)) {
-      drawn_ = mark.drawn;
-      anythingDrawn_ = mark.anythingDrawn;
-    } else {
-      drawn_ = mark.anythingDrawn ? UnionInclusive(mark.drawn, since) : since;
-    }
+    drawn_ = UnionInclusive(mark.anythingDrawn ? mark.drawn : kNoBounds, since);
+    anythingDrawn_ = !IsEmptyInclusive(drawn_);
   }
 }
 

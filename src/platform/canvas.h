@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dib.h"
@@ -324,6 +325,8 @@ class Canvas {
     int64_t y;
   };
   std::optional<Shift> DeviceShift() const;
+  // Viewport extent over window extent, when the mapping mode scales; else 1, 1.
+  std::pair<double, double> ViewportScale() const;
   int32_t DevicePenOverhang() const;  // half the pen width in device pixels, 0 for thin pens
   void AddBounds(Rect inclusive);     // clipped by the clip box, joined into the drawn bounds
   void AddPathPoints(std::span<const Point> points);

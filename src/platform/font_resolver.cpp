@@ -161,15 +161,20 @@ const std::vector<std::string>& FontResolver::families() const {
   return families_;
 }
 
-bool FontResolver::IsInstalled(std::string_view family) const { return InstalledName(family).has_value(); }
+bool FontResolver::IsInstalled(std::string_view family) const { return Spelling(family) != nullptr; }
 
 std::optional<std::string> FontResolver::InstalledName(std::string_view family) const {
+  const std::string* spelling = Spelling(family);
+  return spelling ? std::optional<std::string>(*spelling) : std::nullopt;
+}
+
+const std::string* FontResolver::Spelling(std::string_view family) const {
   const std::string folded = FoldFamilyName(family);
-  if (auto it = installed_.find(folded); it != installed_.end()) return it->second;
+  if (auto it = installed_.find(folded); it != installed_.end()) return &it->second;
   if (auto it = unchecked_.find(folded); it != unchecked_.end() && CheckServed(it)) {
-    return installed_.at(folded);
+    return &installed_.at(folded);
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 void FontResolver::AddUnchecked(std::string name) {

@@ -64,6 +64,8 @@ class FontResolver {
   // Asks fontconfig about an unchecked name; true when it joined the installed families.
   bool CheckServed(std::unordered_map<std::string, std::string>::iterator it) const;
   void SortFamilies() const;
+  // The installed family's spelling, settling the name first when it is still unchecked.
+  const std::string* Spelling(std::string_view family) const;
   _FcPattern* SubstitutedPattern(const std::string& family, std::optional<bool> bold,
                                  std::optional<bool> italic) const;
   size_t GenericTailStart(const std::vector<std::string>& families) const;

@@ -61,6 +61,9 @@ class Inheritance {
         fromSection_(IsTableSection(parent.TagName)),
         table_(name == "table") {}
 
+  // A table row group passes everything on, what it set itself included.
+  bool FromSection() const { return fromSection_; }
+
   // Sets `value`, property i of the element, to what it takes from the parent.
   void Apply(int i, PropValue& value) const {
     if (fromSpan_) {
@@ -148,7 +151,7 @@ void Properties::CopyValuesFrom(const Properties& source) { Values = source.Valu
 void Properties::InheritFrom(std::string_view name, const Properties& parent) {
   const Inheritance inheritance(parent, name);
   for (int i = 0; i < kPropCount; ++i) inheritance.Apply(i, Values[i]);
-  if (IsTableSection(parent.TagName)) SetHere = parent.SetHere;
+  if (inheritance.FromSection()) SetHere = parent.SetHere;
   DefaultFontName = parent.DefaultFontName;
   InheritedBackground = parent.InheritedBackground;
   FontCharset = parent.FontCharset;

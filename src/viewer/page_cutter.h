@@ -7,9 +7,9 @@
 // to draw next.
 //
 // Each page shows only what lies above its cut line: the normal part of a page is drawn
-// first into a scratch recording, and only then, with the cut line known, replayed onto
-// the page inside a clip region that ends at the cut. A line that moves to the next page
-// is therefore nowhere on this one, not even under the background paint below the cut.
+// onto the page and, once the drawing has settled the cut line, confined by a clip region
+// that ends at the cut (Canvas::ConfineSince). A line that moves to the next page is
+// therefore nowhere on this one, not even under the background paint below the cut.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,7 +34,8 @@ struct PageCutterOptions {
   size_t unpackedBytes = size_t{32} << 20;
 };
 
-// Pages of width x height units from `doc` (PagedMode is set here). On an exception the pages made so far are freed and it passes on.
+// Pages of width x height units from `doc` (PagedMode is set here). On an exception the
+// pages made so far are freed and it passes on.
 MetafileList CutIntoPages(SectionList& doc, const PageCutterOptions& options);
 
 }  // namespace folium
