@@ -10,22 +10,11 @@ work=${BENCH_DIR:-out/bench}
 source scripts/bench-common.sh
 bench_prepare
 
-# table ROWS FILE: a table of ROWS rows under a header row.
-table() {
-  awk -v rows="$1" 'BEGIN {
-    print "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><html><head><title>Inventory</title></head><body>"
-    print "<table border=1 cellspacing=0 cellpadding=2 width=\"100%\">"
-    print "<thead><tr><th>Number</th><th>Item</th><th>Quantity</th><th>Description</th></tr></thead><tbody>"
-    for (r = 1; r <= rows; r++)
-      printf "<tr><td>%d</td><td>Item %d</td><td align=right>%d</td><td>part of batch %d, shelf %c</td></tr>\n",
-             r, r, (r * 37) % 1000, int(r / 50), 65 + r % 26
-    print "</tbody></table></body></html>"
-  }' > "$2"
-}
+source scripts/bench-docs.sh
 
 for rows in 5000 50000; do
   doc="$work/table-$rows.html"
-  table "$rows" "$doc"
+  table_doc "$rows" "$doc"
   echo "document: $doc ($rows rows, $(wc -c < "$doc") bytes)"
   read -r f_time f_mem < <(measure "$build/src/cli/folium" -q "$doc" "$work/table-$rows-folium.pdf")
   echo "  folium:      ${f_time} s, peak ${f_mem} KiB, $(pages "$work/table-$rows-folium.pdf") pages"

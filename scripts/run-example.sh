@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# Only the command and the libraries under it: the tests, benchmarks and the window are
+# built by the test command.
+BUILD_TARGETS=folium bash scripts/build.sh
 mkdir -p out
 build=${BUILD_DIR:-build}
 "$build/src/cli/folium" examples/example.html out/example.pdf
