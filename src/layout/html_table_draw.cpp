@@ -2,6 +2,7 @@
 // that keep rows whole across page ends and the part record through which a table with
 // header or footer rows is drawn over several pages.
 #include <algorithm>
+#include <utility>
 
 #include "layout/count_up.h"
 #include "layout/draw_list.h"
@@ -15,6 +16,20 @@ namespace {
 // A tall row crossing the page end is drawn aside up to this many times while its cells'
 // text lines move the cut up.
 constexpr int kSettlePasses = 32;
+
+// What is drawn aside never reaches the page, so its links are not reported: the page's
+// draw reports each of them once.
+class LinkReportsHeld {
+ public:
+  explicit LinkReportsHeld(SectionList& doc) : doc_(doc), held_(std::exchange(doc.OnLinkDrawn, nullptr)) {}
+  ~LinkReportsHeld() { doc_.OnLinkDrawn = std::move(held_); }
+  LinkReportsHeld(const LinkReportsHeld&) = delete;
+  LinkReportsHeld& operator=(const LinkReportsHeld&) = delete;
+
+ private:
+  SectionList& doc_;
+  decltype(SectionList::OnLinkDrawn) held_;
+};
 
 }  // namespace
 
@@ -128,6 +143,7 @@ void HtmlTable::SettleCutInsideRow(const Rect& clip, int32_t x, size_t r) {
   images.reserve(doc.DrawImages.Count());
   for (size_t i = 0; i < doc.DrawImages.Count(); ++i) images.push_back(doc.DrawImages[i]);
   Canvas aside;
+  const LinkReportsHeld held(doc);
   for (int pass = 0; pass < kSettlePasses; ++pass) {
     const int32_t before = doc.PageCutY;
     doc.FirstOnPage = firstOnPage;

@@ -324,6 +324,43 @@ TEST_F(FoliumLinks, LinkedImagesAreClickableOverTheirBox) {
   EXPECT_LE(annots[0].rect.right, here->box.left);
 }
 
+// Rows too tall to keep whole are cut between their lines, and settling where takes
+// several draws of the row; the pages still carry one annotation per link line.
+TEST_F(FoliumLinks, SplitRowsGiveOneAnnotationPerLink) {
+  std::string html = "<table border=1>";
+  int links = 0;
+  for (int row = 0; row < 4; ++row) {
+    html += "<tr>";
+    for (int cell = 0; cell < 3; ++cell) {
+      html += "<td style=\"font-size:" + std::to_string(12 + 3 * cell) + "px\">";
+      for (int line = 0; line < 20; ++line, ++links) {
+        html += "<a href=\"https://example.org/r" + std::to_string(row) + "/" + std::to_string(links) + "\">link " +
+                std::to_string(links) + "</a> text<br>";
+      }
+      html += "</td>";
+    }
+    html += "</tr>";
+  }
+  const fs::path source = test::WriteFile(test::Tmp() / "split-row-links.html", html + "</table>");
+  const fs::path pdf = test::Tmp() / "split-row-links.pdf";
+  const test::ToolResult run = test::RunFolium({"-q", source.string(), pdf.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  test::ExpectCleanPdf(pdf);
+  const ConvertedPdf doc(pdf);
+  ASSERT_GE(doc.PageCount(), 2);
+  std::map<std::string, int> perUri;
+  std::map<std::string, std::set<int>> rowPages;
+  for (const Annotation& a : doc.Annotations()) {
+    ++perUri[a.uri];
+    rowPages[a.uri.substr(0, a.uri.rfind('/'))].insert(a.page);
+  }
+  EXPECT_EQ(perUri.size(), static_cast<size_t>(links));
+  for (const auto& [uri, count] : perUri) EXPECT_EQ(count, 1) << uri;
+  bool rowSplit = false;
+  for (const auto& [row, pages] : rowPages) rowSplit = rowSplit || pages.size() > 1;
+  EXPECT_TRUE(rowSplit) << "a row runs on over a page end";
+}
+
 // The titles under `first` and their nesting, as "A(B, C(D)), E".
 std::string OutlineText(const ConvertedPdf& doc, const PdfValue* first, std::vector<int>& pages, int depth = 0) {
   std::string text;
