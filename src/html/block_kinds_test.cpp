@@ -184,6 +184,28 @@ TEST_F(BlockKindsTest, PageMarkersEndThePageAboveThem) {
   EXPECT_EQ(PageTops(300, 1000, LayOut(300)).size(), 1u);
 }
 
+TEST_F(BlockKindsTest, TheLineBeforeAForcedBreakIsDrawnOnItsOwnPageOnly) {
+  const char* const cases[] = {
+      "<p>first<page>second</p>",
+      "<p>first<br style='page-break-after:always'>second</p>",
+      "<p>first<br clear=all style='page-break-before:always'>second</p>",
+      "<pre>first<page>second</pre>",
+  };
+  for (const char* html : cases) {
+    SCOPED_TRACE(html);
+    Flush(html);
+    const std::vector<int32_t> tops = PageTops(300, 1000, LayOut(300));
+    ASSERT_EQ(tops.size(), 2u);
+    std::vector<std::vector<std::u16string>> pages;
+    for (int32_t top : tops) {
+      pages.emplace_back();
+      for (const DrawnText& t : TextsOf(DrawPage(top, 300, 1000, true))) pages.back().push_back(t.text);
+    }
+    EXPECT_THAT(pages[0], ::testing::ElementsAre(u"first"));
+    EXPECT_THAT(pages[1], ::testing::ElementsAre(u"second"));
+  }
+}
+
 // A picture as the image cache would supply it: a size, and a record of where it was drawn.
 class FakePicture : public BackgroundImage {
  public:

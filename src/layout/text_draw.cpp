@@ -90,7 +90,9 @@ bool TextDrawer::ShouldDraw(const LineRec& line, int32_t top) {
     doc_->PageCutY = std::min(doc_->PageCutY, top);
     return false;
   }
-  return bottom - 1 >= clip_.top + scrollY_;
+  // A line whose last row is the page's first row was drawn whole on the page before: a
+  // page-break marker starts the next page one pixel above itself, on that row.
+  return bottom - 1 > clip_.top + scrollY_;
 }
 
 void TextDrawer::DrawLine(LineRec& line, int32_t top) {
