@@ -120,6 +120,13 @@ void DocumentBuilder::PopElement(std::string_view name) {
   stack_.PopElement(name);
 }
 
+bool DocumentBuilder::ElementOpen(std::string_view name) const {
+  for (int k = stack_.TopIndex(); k >= 1; --k) {
+    if (ascii::EqualsIgnoreCase(stack_[k].TagName, name)) return true;
+  }
+  return false;
+}
+
 void DocumentBuilder::InlineBorderStart() {
   if (doc_.Inlines && Top().HasBorderStyle()) doc_.Inlines->Open(Top(), reader_.SourcePos());
 }
