@@ -206,6 +206,34 @@ TEST_F(BlockKindsTest, TheLineBeforeAForcedBreakIsDrawnOnItsOwnPageOnly) {
   }
 }
 
+// A BR that clears floats moves what follows it below them, a block or a table too.
+TEST_F(BlockKindsTest, ALineBreakThatClearsMovesTheNextBlockBelowTheFloats) {
+  struct Case {
+    const char* side;  // of the float
+    const char* html;  // after the float and a word beside it
+    bool below;        // "after" starts below the float
+  };
+  const Case cases[] = {
+      {"left", "<br clear=all><div>after</div>", true},
+      {"left", "<br clear=all><table><tr><td>after</table>", true},
+      {"left", "<br clear=all><p>after</p>", true},
+      {"left", "<br clear=left><div>after</div>", true},
+      {"right", "<br clear=right><table><tr><td>after</table>", true},
+      {"left", "<br clear=right><div>after</div>", false},
+      {"right", "<br clear=left><table><tr><td>after</table>", false},
+  };
+  for (const Case& c : cases) {
+    const std::string html =
+        std::string("<div style='float:") + c.side + ";width:50px;height:200px'></div>beside" + c.html;
+    SCOPED_TRACE(html);
+    Flush(html);
+    LayOut(400);
+    const DrawnText* after = TextAt(TextsOf(DrawPage(0, 400, 600, false)), u"after");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->at.y > 200, c.below) << "baseline at " << after->at.y;
+  }
+}
+
 // A picture as the image cache would supply it: a size, and a record of where it was drawn.
 class FakePicture : public BackgroundImage {
  public:

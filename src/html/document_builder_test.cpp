@@ -64,7 +64,9 @@ TEST_F(DocumentBuilderTest, Shapes) {
       {"<legend>loose</legend>", "'loose'"},
       {"<p>a</p><page><p>b", "p['a'] page p['b']"},
       {"a<br style='page-break-after:always'>b", "'a' page 'b'"},
-      {"a<br clear=all style='page-break-before:always'>b", "'a' page 'b'"},
+      // The empty section left by a BR that clears floats stays, to take their height.
+      {"a<br clear=all style='page-break-before:always'>b", "'a' '' page 'b'"},
+      {"a<br clear=all><div>b</div>", "'a' '' div['b']"},
       // Preformatted text keeps its spaces, one section per line.
       {"<pre>a  b\nc</pre>", "pre[pre'a  b' pre'c']"},
       {"<pre>x < y &amp; z</pre>", "pre[pre'x < y & z']"},
