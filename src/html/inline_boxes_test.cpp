@@ -123,5 +123,20 @@ TEST_F(InlineBoxesTest, BorderedPhraseAndLinkElementsShowTheirBoxesAroundTheirTe
   }
 }
 
+TEST_F(InlineBoxesTest, ElementsThatAreNotShownDrawNoBox) {
+  const char* const cases[] = {
+      "<p>before after<span style='display:none; border:2px solid #ff0000'>hidden</span></p>",
+      "<p>before after</p><div style='display:none'><a href='x.html' style='border:2px solid #ff0000'>hidden</a></div>",
+  };
+  for (const char* html : cases) {
+    SCOPED_TRACE(html);
+    Build(std::string("<body marginwidth=20 marginheight=20>") + html);
+    const test::RenderedImage img = Print("hidden");
+    if (img.width == 0) GTEST_SKIP() << "pdftoppm is needed to render the page";
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(CountNear(img, 0, 0, img.width, img.height, Rgb(255, 0, 0)), 0);
+  }
+}
+
 }  // namespace
 }  // namespace folium
