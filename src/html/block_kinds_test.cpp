@@ -184,6 +184,56 @@ TEST_F(BlockKindsTest, PageMarkersEndThePageAboveThem) {
   EXPECT_EQ(PageTops(300, 1000, LayOut(300)).size(), 1u);
 }
 
+TEST_F(BlockKindsTest, TheLineBeforeAForcedBreakIsDrawnOnItsOwnPageOnly) {
+  const char* const cases[] = {
+      "<p>first<page>second</p>",
+      "<p>first<br style='page-break-after:always'>second</p>",
+      "<p>first<br clear=all style='page-break-before:always'>second</p>",
+      "<pre>first<page>second</pre>",
+  };
+  for (const char* html : cases) {
+    SCOPED_TRACE(html);
+    Flush(html);
+    const std::vector<int32_t> tops = PageTops(300, 1000, LayOut(300));
+    ASSERT_EQ(tops.size(), 2u);
+    std::vector<std::vector<std::u16string>> pages;
+    for (int32_t top : tops) {
+      pages.emplace_back();
+      for (const DrawnText& t : TextsOf(DrawPage(top, 300, 1000, true))) pages.back().push_back(t.text);
+    }
+    EXPECT_THAT(pages[0], ::testing::ElementsAre(u"first"));
+    EXPECT_THAT(pages[1], ::testing::ElementsAre(u"second"));
+  }
+}
+
+// A BR that clears floats moves what follows it below them, a block or a table too.
+TEST_F(BlockKindsTest, ALineBreakThatClearsMovesTheNextBlockBelowTheFloats) {
+  struct Case {
+    const char* side;  // of the float
+    const char* html;  // after the float and a word beside it
+    bool below;        // "after" starts below the float
+  };
+  const Case cases[] = {
+      {"left", "<br clear=all><div>after</div>", true},
+      {"left", "<br clear=all><table><tr><td>after</table>", true},
+      {"left", "<br clear=all><p>after</p>", true},
+      {"left", "<br clear=left><div>after</div>", true},
+      {"right", "<br clear=right><table><tr><td>after</table>", true},
+      {"left", "<br clear=right><div>after</div>", false},
+      {"right", "<br clear=left><table><tr><td>after</table>", false},
+  };
+  for (const Case& c : cases) {
+    const std::string html =
+        std::string("<div style='float:") + c.side + ";width:50px;height:200px'></div>beside" + c.html;
+    SCOPED_TRACE(html);
+    Flush(html);
+    LayOut(400);
+    const DrawnText* after = TextAt(TextsOf(DrawPage(0, 400, 600, false)), u"after");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->at.y > 200, c.below) << "baseline at " << after->at.y;
+  }
+}
+
 // A picture as the image cache would supply it: a size, and a record of where it was drawn.
 class FakePicture : public BackgroundImage {
  public:

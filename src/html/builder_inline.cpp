@@ -58,6 +58,10 @@ void DocumentBuilder::InlineHandler() {
       Preformatted();
       break;
     case SymPreEnd:
+      // The preformatted reader takes its own end tag, so an open "pre" here is a PRE
+      // WRAP: like a PRE, its text ends with it, and what follows starts anew in the
+      // outer font. A stray end tag changes nothing.
+      if (ElementOpen("pre")) CloseSection();
       PopElement("pre");
       NextSymbol();
       break;

@@ -120,8 +120,21 @@ void DocumentBuilder::PopElement(std::string_view name) {
   stack_.PopElement(name);
 }
 
+bool DocumentBuilder::ElementOpen(std::string_view name) const {
+  for (int k = stack_.TopIndex(); k >= 1; --k) {
+    if (ascii::EqualsIgnoreCase(stack_[k].TagName, name)) return true;
+  }
+  return false;
+}
+
 void DocumentBuilder::InlineBorderStart() {
-  if (doc_.Inlines && Top().HasBorderStyle()) doc_.Inlines->Open(Top(), reader_.SourcePos());
+  if (!doc_.Inlines || !Top().HasBorderStyle()) return;
+  // An element that is not shown, or sits in one that is not, has no text of its own to
+  // box: its box would land on the text shown before it.
+  for (int k = stack_.TopIndex(); k >= 1; --k) {
+    if (stack_[k].GetDisplay() == Display::None) return;
+  }
+  doc_.Inlines->Open(Top(), reader_.SourcePos());
 }
 
 void DocumentBuilder::CloseSection() {

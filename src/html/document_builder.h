@@ -125,6 +125,8 @@ class DocumentBuilder {
   Properties& Top() { return stack_.Top(); }
   Properties& OpenElement(std::string_view name, std::string_view pseudo = {});
   void PopElement(std::string_view name);
+  // An element of that name is open above the base set.
+  bool ElementOpen(std::string_view name) const;
   void InlineBorderStart();
   void CloseSection();
   void EnsureSection(bool firstLineIndent = true, bool withAttributes = false);

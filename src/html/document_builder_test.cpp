@@ -64,10 +64,18 @@ TEST_F(DocumentBuilderTest, Shapes) {
       {"<legend>loose</legend>", "'loose'"},
       {"<p>a</p><page><p>b", "p['a'] page p['b']"},
       {"a<br style='page-break-after:always'>b", "'a' page 'b'"},
-      {"a<br clear=all style='page-break-before:always'>b", "'a' page 'b'"},
+      // The empty section left by a BR that clears floats stays, to take their height.
+      {"a<br clear=all style='page-break-before:always'>b", "'a' '' page 'b'"},
+      {"a<br clear=all><div>b</div>", "'a' '' div['b']"},
       // Preformatted text keeps its spaces, one section per line.
       {"<pre>a  b\nc</pre>", "pre[pre'a  b' pre'c']"},
       {"<pre>x < y &amp; z</pre>", "pre[pre'x < y & z']"},
+      // PRE WRAP reads its content as flow and ends its text at its end tag, as PRE does.
+      {"<pre wrap>code</pre>after", "'code' 'after'"},
+      {"<div><pre wrap>code</pre>after</div>", "div['code' 'after']"},
+      {"<ul><li>item<pre wrap>code</pre>after</ul>", "ul[li:disc:1['item'] 'code' 'after']"},
+      // A stray end tag changes nothing.
+      {"text</pre> more", "'text more'"},
       // Tags of later HTML versions keep their content in the flow.
       {"<header><nav>Menu</nav></header><main><article><p>Text</p></article></main><footer>End</footer>",
        "'Menu' p['Text'] 'End'"},
@@ -150,6 +158,38 @@ TEST_F(DocumentBuilderTest, LinkFontsOutliveTheTagThatStyledThem) {
   ASSERT_EQ(s->Text().substr(0, 2), u"xy");
   EXPECT_EQ(s->FontRuns.At(1).TheFont().Color, Rgb(255, 0, 0));
   EXPECT_TRUE(s->FontRuns.At(1).Url.IsLink());
+}
+
+// The text after a PRE WRAP is drawn in the font it would have without it.
+TEST_F(DocumentBuilderTest, TheTextAfterAWrappedPreTakesTheOuterFontAgain) {
+  Build("<p>after</p>");
+  ASSERT_NE(Find<Section>(), nullptr);
+  const std::string outer = Find<Section>()->FontRuns.At(0).TheFont().Name();
+  Build("<pre wrap>code</pre>");
+  ASSERT_NE(Find<Section>(), nullptr);
+  const std::string pre = Find<Section>()->FontRuns.At(0).TheFont().Name();
+  ASSERT_NE(pre, outer);
+  const char* const cases[] = {
+      "<pre wrap>code</pre>after",
+      "<pre wrap>code</pre><p>after</p>",
+      "<pre wrap>code</pre><table><tr><td>after</table>",
+      "<ul><li>item<pre wrap>code</pre>after</ul>",
+  };
+  // The font the last character of a text is drawn in.
+  auto fontAt = [&](std::u16string_view text) -> std::string {
+    for (size_t i = 0; const Section* s = Find<Section>(i); ++i) {
+      const size_t at = s->Text().find(text);
+      if (at == std::u16string_view::npos) continue;
+      return s->FontRuns.At(static_cast<int32_t>(at + text.size() - 1)).TheFont().Name();
+    }
+    return "(not found)";
+  };
+  for (const char* html : cases) {
+    SCOPED_TRACE(html);
+    Build(html);
+    EXPECT_EQ(fontAt(u"code"), pre);
+    EXPECT_EQ(fontAt(u"after"), outer);
+  }
 }
 
 TEST_F(DocumentBuilderTest, AnOpenCommentEndsTheDocumentQuietly) {

@@ -48,9 +48,10 @@ inline constexpr SymbolSet kInlineSet = {
     SymSpanEnd, SymLabel,     SymLabelEnd, SymObject,   SymObjectEnd, SymButton,
 };
 
-// The symbols the inline handler takes wherever flow content is read.
-inline constexpr SymbolSet kFlowSet =
-    (kInlineSet - SymbolSet{SymUnknownTag, SymScriptEnd}) | SymbolSet{SymH, SymHEnd, SymHr, SymPre, SymTable};
+// The symbols the inline handler takes wherever flow content is read. /PRE is among them
+// so that a PRE WRAP, whose content is flow, closes where it ends.
+inline constexpr SymbolSet kFlowSet = (kInlineSet - SymbolSet{SymUnknownTag, SymScriptEnd}) |
+                                      SymbolSet{SymH, SymHEnd, SymHr, SymPre, SymPreEnd, SymTable};
 
 // Phrase elements: their start and end tags change the font of what follows.
 inline constexpr SymbolSet kPhraseStarts = {SymB,   SymI,  SymEm,  SymStrong, SymU,    SymCite, SymVar,  SymS,

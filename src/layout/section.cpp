@@ -250,8 +250,9 @@ void Section::CompleteText() {
   if (Document != nullptr) ParagraphSeq = ++Document->TextSectionCount;
 }
 
+// An empty section that clears floats still moves what follows below them.
 bool Section::DiscardWhenAppended() const {
-  return !IsPreformatted() && text_.Text.empty() && Objects.Empty();
+  return !IsPreformatted() && text_.Text.empty() && Objects.Empty() && ClearCode == ClearSide::None;
 }
 
 InlineContent Section::Content() const {

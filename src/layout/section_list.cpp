@@ -14,7 +14,8 @@
 
 namespace folium {
 
-SectionList::SectionList() : Cell(this, "default"), MakeBackgroundImage(MakePictureBackground) {}
+SectionList::SectionList()
+    : Cell(this, "default"), MakeBackgroundImage(MakePictureBackground), Inlines(std::make_shared<InlineList>()) {}
 
 SectionList::~SectionList() {
   // Sections take their runs off the link list and their names off the id list as they

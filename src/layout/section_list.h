@@ -143,7 +143,7 @@ class SectionList : public Cell {
   YOrderList YOrder;
   std::shared_ptr<StringBitmapList> ImageCache;
   std::vector<std::pair<std::string, FormControlObj*>> TabOrder;  // sorted by key, duplicates kept
-  std::shared_ptr<InlineList> Inlines;
+  std::shared_ptr<InlineList> Inlines;  // inline boxes the builder met; a paging copy shares them
   BoxValuesPool BoxValueSets;  // blocks of one style share their box values
 
   // Hover state (interactive use).

@@ -90,7 +90,9 @@ bool TextDrawer::ShouldDraw(const LineRec& line, int32_t top) {
     doc_->PageCutY = std::min(doc_->PageCutY, top);
     return false;
   }
-  return bottom - 1 >= clip_.top + scrollY_;
+  // A line whose last row is the page's first row was drawn whole on the page before: a
+  // page-break marker starts the next page one pixel above itself, on that row.
+  return bottom - 1 > clip_.top + scrollY_;
 }
 
 void TextDrawer::DrawLine(LineRec& line, int32_t top) {
@@ -125,11 +127,13 @@ void TextDrawer::MakeBorderRecs(LineRec& line, const LineBox& box) {
     b.Start = std::max(rec.StartDoc, first) - s_.FirstPos;
     b.End = std::min(rec.EndDoc, last) - s_.FirstPos;
     b.Style = rec.Style;
-    b.Box = Rect{x_ + line.StartX, box.baseline, x_ + line.StartX, box.baseline};
-    // The top reaches the tallest run inside the box.
+    // The box stands on the bottom of the line's text, not on its baseline, so that its
+    // border passes below the descenders instead of through them; its top reaches the
+    // tallest run inside it.
+    b.Box = Rect{x_ + line.StartX, box.bottom, x_ + line.StartX, box.bottom};
     const FontList& runs = s_.FontRuns;
     for (size_t i = runs.IndexAt(b.Start); i < runs.Count() && runs[i].Pos < std::max(b.End, b.Start + 1); ++i) {
-      b.Box.top = std::min(b.Box.top, box.baseline - runs[i].FullFontHeight + 1);
+      b.Box.top = std::min(b.Box.top, box.bottom - runs[i].FullFontHeight + 1);
     }
     line.BorderRecs.push_back(b);
   });

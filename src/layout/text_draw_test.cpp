@@ -193,7 +193,8 @@ TEST_F(TextDrawTest, InlineBordersBoxTheirTextOnEachLine) {
   ASSERT_NE(boxedText, texts.end());
   EXPECT_EQ(greens[0].bounds.left, boxedText->x);
   EXPECT_EQ(greens[0].bounds.right, boxedText->x + boxedText->Width());
-  EXPECT_EQ(greens[0].bounds.bottom, boxedText->y);
+  // It stands on the bottom of the line's text, below the descenders.
+  EXPECT_EQ(greens[0].bounds.bottom, boxedText->y + s.LineList[0].FontDescent);
   ASSERT_EQ(s.LineList[0].BorderRecs.size(), 1u);
   EXPECT_TRUE(s.LineList[0].BorderRecs[0].OpenEnd);
   EXPECT_FALSE(s.LineList[0].BorderRecs[0].OpenStart);
