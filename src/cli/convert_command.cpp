@@ -11,7 +11,6 @@
 #include <ostream>
 #include <string_view>
 
-#include "platform/codepage.h"
 
 namespace folium {
 namespace {
@@ -40,15 +39,6 @@ std::optional<std::string> ReadStandardInput() {
     }
     bytes.append(buffer, static_cast<size_t>(n));
   }
-}
-
-// HTML bytes of unknown character set as text: UTF-8 when they are valid UTF-8,
-// otherwise the reader's 8-bit default.
-std::u16string DecodeHtmlBytes(std::string_view bytes) {
-  std::u16string text = Utf8ToUtf16(bytes);
-  const bool replaced = text.find(u'\uFFFD') != std::u16string::npos &&
-                        bytes.find("\xEF\xBF\xBD") == std::string_view::npos;
-  return replaced ? DecodeCodePage(kDefaultAnsiCodePage, bytes) : text;
 }
 
 // Empty when the file can be read, else why not.
@@ -199,7 +189,8 @@ int RunConvertCommand(const ConvertCommand& command, Folium& f, std::ostream& er
   if (command.input == "-") {
     std::optional<std::string> bytes = ReadStandardInput();
     if (!bytes) return Fail(err, "cannot read standard input: " + Reason(errno));
-    f.HtmlData = DecodeHtmlBytes(*bytes);
+    // Read as a file is: the reader alone decides the character set.
+    f.HtmlSource = std::move(*bytes);
   } else {
     if (std::string why = WhyUnreadable(command.input); !why.empty()) {
       return Fail(err, "cannot read " + command.input + ": " + why);

@@ -59,7 +59,7 @@ std::string Folium::DerivePdfFileName(const std::string& htmlFile, const std::st
 void Folium::Convert() {
   if (viewer_ != nullptr) throw FoliumException("Er loopt al een conversie");
   if (!NamesExistingFile(HtmlFile)) {
-    if (HtmlFile.empty() && HtmlData.empty()) throw FoliumException("HtmlData is leeg");
+    if (HtmlFile.empty() && HtmlData.empty() && HtmlSource.empty()) throw FoliumException("HtmlData is leeg");
     if (!HtmlFile.empty()) throw FoliumException("HTML bestand niet gevonden");
   }
   if (!HtmlFile.empty()) {
@@ -67,7 +67,11 @@ void Folium::Convert() {
     ConvertFile(HtmlFile, PDFFile, PaperSize, Orientation);
   } else {
     if (PDFFile.empty()) throw FoliumException("PDF bestand is leeg");
-    ConvertHtmlData(HtmlData, PDFFile, PaperSize, Orientation);
+    if (!HtmlSource.empty()) {
+      ConvertHtmlSource(HtmlSource, PDFFile, PaperSize, Orientation);
+    } else {
+      ConvertHtmlData(HtmlData, PDFFile, PaperSize, Orientation);
+    }
   }
 }
 
@@ -87,7 +91,11 @@ void Folium::ConvertHtmlData(const std::u16string& htmlData, const std::string& 
   // The text is already decoded: handed over as UTF-8 behind a byte-order mark, which
   // the reader trusts over anything the text says of its character set, no character is
   // lost to an 8-bit code page.
-  std::string source = "\xEF\xBB\xBF" + Utf16ToUtf8(htmlData);
+  ConvertHtmlSource("\xEF\xBB\xBF" + Utf16ToUtf8(htmlData), pdfFile, paperSize, orientation);
+}
+
+void Folium::ConvertHtmlSource(std::string source, const std::string& pdfFile, folium::PaperSize paperSize,
+                               folium::Orientation orientation) {
   std::error_code ec;
   const std::string base = (std::filesystem::current_path(ec) / "").string();
   ConvertWith(

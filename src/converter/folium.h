@@ -70,6 +70,10 @@ class Folium {
   folium::PaperSize PaperSize = foA4;
   folium::Orientation Orientation = foPortrait;
   std::u16string HtmlData;
+  // HTML as the bytes of a file (standard input, say), converted when HtmlFile is empty;
+  // read exactly as a file is, its character set decided once, by the reader. Taken
+  // before HtmlData when both are set.
+  std::string HtmlSource;
   std::string HtmlFile;
   std::string PDFFile = "Output.pdf";
   // Embeds subsets of the 8-bit TrueType fonts too (archival files embed every font
@@ -110,6 +114,9 @@ class Folium {
                    folium::PaperSize paperSize, folium::Orientation orientation);
   void ConvertHtmlData(const std::u16string& htmlData, const std::string& pdfFile,
                        folium::PaperSize paperSize, folium::Orientation orientation);
+  // HTML bytes read as a file in the current folder would be.
+  void ConvertHtmlSource(std::string source, const std::string& pdfFile, folium::PaperSize paperSize,
+                         folium::Orientation orientation);
   // Hosts a viewer for `load`, then renders its pages.
   void ConvertWith(const std::function<void(PagedViewer&)>& load, const std::string& pdfFile,
                    folium::PaperSize paperSize, folium::Orientation orientation);

@@ -388,6 +388,22 @@ TEST(FoliumTest, HtmlDataLoadsAsTextResolvedFromTheWorkingFolder) {
   EXPECT_TRUE(fs::exists(f.PDFFile));
 }
 
+// Bytes of unknown encoding go to the viewer as they are, so that the reader decides their
+// encoding once, as for a file: here the meta tag's KOI8-R, which a guess made beforehand
+// would have missed. They win over HtmlData.
+TEST(FoliumTest, HtmlSourceLoadsAsTheBytesOfAFile) {
+  ViewerLog log;
+  Folium f = MakeConverter(log, 1);
+  f.HtmlSource = "<meta charset=koi8-r><p>\xF0\xD2\xC9\xD7\xC5\xD4";
+  f.HtmlData = u"<p>not this";
+  f.PDFFile = (Tmp() / "source.pdf").string();
+  f.Convert();
+  EXPECT_EQ(log.calls.front(), "load text");
+  EXPECT_EQ(log.loadedText, f.HtmlSource);
+  EXPECT_EQ(fs::path(log.baseFileName).parent_path(), fs::current_path());
+  EXPECT_TRUE(fs::exists(f.PDFFile));
+}
+
 // The viewer is told what to record for links and bookmarks; the document gets an outline
 // tree only when bookmarks are asked for.
 TEST(FoliumTest, LinksAndOutlinesReachViewerAndDocument) {

@@ -7,7 +7,6 @@
 
 #include "html/document_builder.h"
 #include "html/linked_style_sheet.h"
-#include "html/local_file_name.h"
 #include "layout/indent_manager.h"
 #include "layout/body_block.h"
 #include "layout/section.h"
@@ -17,7 +16,6 @@
 #include "styles/style_list.h"
 #include "styles/style_sheet_parser.h"
 #include "vocabulary/ascii_case.h"
-#include "vocabulary/url.h"
 
 namespace folium {
 namespace {
@@ -25,11 +23,6 @@ namespace {
 using P = PropIndex;
 
 constexpr int32_t kMaxBodyMargin = 200;
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -43,7 +36,12 @@ void DocumentBuilder::Title() {
 }
 
 void DocumentBuilder::Base() {
-  result_.DocBase = std::string(AttrText(SymHref));
+  // As in a browser, the first base that names a place is the document's base.
+  const std::string_view href = AttrText(SymHref);
+  if (result_.DocBase.empty() && !href.empty()) {
+    result_.DocBase = std::string(href);
+    doc_.Settings.Names.SetBase(href);
+  }
   result_.DocBaseTarget = std::string(AttrText(SymTarget));
   NextSymbol();
 }
@@ -76,27 +74,21 @@ void DocumentBuilder::StyleElement() {
 
 // --- linked style sheets -----------------------------------------------------------------
 
-std::string DocumentBuilder::ExpandName(const std::string& name) const {
-  if (hooks_.ExpandName) return hooks_.ExpandName(name);
-  return LocalFileName(name, hooks_.DocumentFolder);
-}
-
 void DocumentBuilder::LinkElement() {
   const std::string rel(AttrText(SymRel));
   const std::string rev(AttrText(SymRev));
   std::string href(AttrText(SymHref));
   if (ascii::EqualsIgnoreCase(rel, "stylesheet") && !href.empty()) {
     try {
-      if (hooks_.OnStreamRequest) {
-        if (std::optional<std::string> text = hooks_.OnStreamRequest(href)) {
-          if (!text->empty()) ParseLinkedStyleSheet(Styles(), *text, {});
-        } else {
-          href = ExpandName(href);
-          ReadLinkedStyleSheet(Styles(), href, FolderOf(href));
-        }
-      } else if (IsLocalReference(href)) {
-        href = ExpandName(href);
-        ReadLinkedStyleSheet(Styles(), href, FolderOf(href));
+      std::optional<std::string> text;
+      if (hooks_.OnStreamRequest) text = hooks_.OnStreamRequest(href);
+      const DocumentNames& names = doc_.Settings.Names;
+      if (text) {
+        if (!text->empty()) ParseLinkedStyleSheet(Styles(), *text, {});
+      } else if (const std::string path = names.LocalPath(href); !path.empty()) {
+        const std::string url = names.Url(href);
+        href = hooks_.ExpandName ? hooks_.ExpandName(href) : path;
+        ReadLinkedStyleSheet(Styles(), href, url);
       }
     } catch (const std::exception&) {
       // A sheet that cannot be had is no sheet.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/document_names.h"
+
 namespace folium {
 
 struct BuilderHooks {
@@ -30,15 +32,15 @@ struct BuilderHooks {
   // The text of a linked style sheet the host supplies itself; nothing to read it from
   // the file system.
   std::function<std::optional<std::string>(const std::string& href)> OnStreamRequest;
-  // A local file name for a reference the document makes; without a hook, names are
-  // taken relative to DocumentFolder.
+  // The file name of a linked style sheet the document names, which the host may change;
+  // without a hook, the local path Names gives.
   std::function<std::string(const std::string& name)> ExpandName;
   // Parse progress in percent.
   std::function<void(int percent)> OnProgress;
 
-  // The folder the document was read from (no trailing separator); empty for the current
-  // folder.
-  std::string DocumentFolder;
+  // Where the document's names lead: from its own file (the current folder when not
+  // told), and from its base element once the builder reads one.
+  DocumentNames Names;
 };
 
 }  // namespace folium

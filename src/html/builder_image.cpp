@@ -51,8 +51,9 @@ void DocumentBuilder::InlineObject() {
   Properties& props = OpenElement(name);
   InlineBorderStart();
   ImageAttributes attrs = ReadImageAttributes(reader_.Attributes());
-  // Pictures are named as the document names its other files.
-  if (!attrs.Src.empty()) attrs.Src = ExpandName(attrs.Src);
+  // The picture goes by its absolute URL: the base in force now counts, and the cache
+  // tells pictures of the same name in different folders apart.
+  if (!attrs.Src.empty()) attrs.Src = doc_.Settings.Names.Url(attrs.Src);
   const int32_t pos = currentSection_->Length();
   std::unique_ptr<folium::InlineObject> object;
   if (sym == SymPanel) {

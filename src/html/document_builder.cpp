@@ -60,8 +60,8 @@ StyleList& DocumentBuilder::Styles() {
 void DocumentBuilder::Prepare(std::string source, bool plainText) {
   result_ = BuildResult();
   currentList_ = &doc_;
-  // Pictures named in style sheets are found from the document's folder.
-  doc_.Settings.DocumentFolder = hooks_.DocumentFolder;
+  // Pictures, sheets and links are found from the document's place, and from its base.
+  doc_.Settings.Names = hooks_.Names;
   stack_.Reset(Styles());
   reader_.Begin(std::move(source), &stack_, plainText);
   stack_.SourcePos = reader_.SourcePos();

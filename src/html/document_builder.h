@@ -186,7 +186,6 @@ class DocumentBuilder {
   void Meta();
   void StyleElement();
   std::optional<std::string> FetchStyleSheet(const std::string& href, std::string& basePath, std::string& expanded);
-  std::string ExpandName(const std::string& name) const;
 
   // --- the parts that later work plugs in ----------------------------------------------
   // A table, read through to the symbol after it.

@@ -211,6 +211,11 @@ TEST_F(DocumentBuilderTest, CharacterSets) {
       // An undeclared document whose bytes are UTF-8 reads as UTF-8.
       {"<p>caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D", "caf\xC3\xA9 \xE2\x80\x9Cquoted\xE2\x80\x9D"},
       {"<meta charset=\"windows-1252\"><p>caf\xC3\xA9", "caf\xC3\x83\xC2\xA9"},
+      // A label of the Encoding Standard names the encoding itself, not only its script.
+      {"<meta charset=koi8-r><p>\xC4\xC1", "\xD0\xB4\xD0\xB0"},
+      {"<font charset=KOI8-R>\xC4\xC1</font>", "\xD0\xB4\xD0\xB0"},
+      // Undeclared UTF-8 whose second bytes sit at the ends of their range: "¿", "ÿ", "À".
+      {"<p>\xC2\xBF \xC3\xBF \xC3\x80", "\xC2\xBF \xC3\xBF \xC3\x80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.html);
@@ -271,6 +276,9 @@ TEST_F(DocumentBuilderTest, TheHostLearnsTheDeclaredCharacterSet) {
   EXPECT_EQ(result.Charset, 204);
   Build("<meta charset=utf-8><p>x");
   EXPECT_EQ(result.CodePage, 65001);
+  Build("<meta http-equiv=Content-Type content='text/html; charset=\"koi8-r\"'><p>x");
+  EXPECT_EQ(result.CodePage, 20866);
+  EXPECT_EQ(result.Charset, 204);
 }
 
 TEST_F(DocumentBuilderTest, BodyAttributes) {
@@ -349,7 +357,7 @@ TEST_F(DocumentBuilderTest, LinkedStyleSheetsAreReadFromTheDocumentsFolder) {
   write(folder / "a.css", ".a { color: #ff0000 }");
   write(folder / "sub" / "b.css", ".b { color: #00ff00 }");
   write(folder / "c d.css", ".c { color: #0000ff }");
-  hooks.DocumentFolder = folder.string();
+  hooks.Names = DocumentNames::InFolder(folder.string());
   std::vector<std::string> hrefs;
   hooks.OnLink = [&](const std::string&, const std::string&, const std::string& href) { hrefs.push_back(href); };
   Build("<link rel=stylesheet href=a.css><link rel=StyleSheet href='sub\\b.css'>"

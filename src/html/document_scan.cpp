@@ -6,10 +6,9 @@
 
 #include "html/html_reader.h"
 #include "html/linked_style_sheet.h"
-#include "html/local_file_name.h"
+#include "platform/document_names.h"
 #include "vocabulary/ascii_case.h"
 #include "vocabulary/tags.h"
-#include "vocabulary/url.h"
 #include "styles/prop_stack.h"
 #include "styles/properties.h"
 #include "styles/style_list.h"
@@ -104,10 +103,10 @@ ScanCounts ScanDocument(std::string source, StyleList& sheet, const ScanOptions&
         const Attribute* rel = attrs.FindAttr(SymRel);
         const Attribute* href = attrs.FindAttr(SymHref);
         if (!options.DocumentFolder.empty() && rel && href && ascii::EqualsIgnoreCase(rel->AttrText, "stylesheet")) {
-          const std::string path = LocalFileName(href->AttrText, options.DocumentFolder);
+          const DocumentNames names = DocumentNames::InFolder(options.DocumentFolder);
+          const std::string path = names.LocalPath(href->AttrText);
           if (!path.empty()) {
-            const std::string folder = path.substr(0, path.rfind('/') + 1);
-            if (ReadLinkedStyleSheet(sheet, path, folder)) {
+            if (ReadLinkedStyleSheet(sheet, path, names.Url(href->AttrText))) {
               ++counts.LinkedSheets;
             } else {
               ++counts.LinkedSheetsMissing;

@@ -102,8 +102,8 @@ TEST(DocumentScanTest, LinkedStyleSheetsAreReadFromLocalFilesOnly) {
   const Properties* note = sheet.Find("p.note");
   ASSERT_NE(note, nullptr);
   EXPECT_EQ((*note)[PropIndex::Color], PropValue(Rgb(0, 0x80, 0)));
-  // The image is found under the sheet's folder, its name as written.
-  EXPECT_EQ((*note)[PropIndex::BackgroundImage], PropValue("url(" + (dir / "css").string() + "/img\\Bg.GIF)"));
+  // The image is found under the sheet's folder: its absolute URL.
+  EXPECT_EQ((*note)[PropIndex::BackgroundImage], PropValue("url(file://" + (dir / "css" / "img" / "Bg.GIF").string() + ")"));
 }
 
 }  // namespace

@@ -751,10 +751,9 @@ void HtmlReader::ReadStyleElement(StyleList& sheet) {
 
 // --- character sets --------------------------------------------------------------------
 
-std::optional<uint8_t> HtmlReader::CharsetFromText(std::string_view text) {
-  const std::optional<uint8_t> charset = FindCharsetName(text);
-  if (!charset) return std::nullopt;
-  if (*charset != kEucJpCharset) return charset;
+std::optional<TextEncoding> HtmlReader::EncodingFromText(std::string_view text) {
+  std::optional<TextEncoding> encoding = EncodingFromCharsetText(text);
+  if (!encoding || encoding->charset != kEucJpCharset) return encoding;
   if (!converted_) {
     // Same length, so the read position stays where it was.
     EucToShiftJis(main_, byteOrderMark_ ? 3 : 0);
@@ -763,20 +762,15 @@ std::optional<uint8_t> HtmlReader::CharsetFromText(std::string_view text) {
     // text just converted, it is taken again as converted.
     if (includes_.empty() && mainPos_ > 0 && Byte(curChar_) > 0xA0) SetCurChar(main_[mainPos_ - 1]);
   }
-  return kShiftJisCharset;
+  return TextEncoding{encoding->codePage, kShiftJisCharset};
 }
 
 bool HtmlReader::ApplyCharsetText(std::string_view text) {
   if (byteOrderMark_) return false;
-  if (const std::optional<uint8_t> charset = CharsetFromText(text)) {
-    SetCodePage(CodePageForCharset(*charset).value_or(codePage_), charset);
-    return true;
-  }
-  if (ascii::FindIgnoreCase(text, "utf-8") != std::string_view::npos) {
-    SetCodePage(kCodePageUtf8, std::nullopt);
-    return true;
-  }
-  return false;
+  const std::optional<TextEncoding> encoding = EncodingFromText(text);
+  if (!encoding) return false;
+  SetEncoding(*encoding);
+  return true;
 }
 
 bool HtmlReader::ApplyMetaCharset(std::string_view httpEquiv, std::string_view content, std::string_view charset) {
@@ -784,15 +778,15 @@ bool HtmlReader::ApplyMetaCharset(std::string_view httpEquiv, std::string_view c
   return ascii::EqualsIgnoreCase(httpEquiv, "content-type") && ApplyCharsetText(content);
 }
 
-void HtmlReader::SetCodePage(int codePage, std::optional<uint8_t> charset) {
+void HtmlReader::SetEncoding(const TextEncoding& encoding) {
   if (stack_ && stack_->Count() > 0) {
-    if (charset) {
-      stack_->Top().SetCharset(*charset);
-    } else {
+    if (encoding.codePage == kCodePageUtf8) {
       stack_->Top().SetUtf8();
+    } else {
+      stack_->Top().SetEncoding(encoding.codePage, encoding.charset);
     }
   } else {
-    codePage_ = codePage;
+    codePage_ = encoding.codePage;
   }
 }
 

@@ -20,6 +20,7 @@
 #include "html/char_collection.h"
 #include "html/token_buffer.h"
 #include "vocabulary/ascii_case.h"
+#include "vocabulary/encoding_labels.h"
 #include "vocabulary/symbol.h"
 
 namespace folium {
@@ -150,13 +151,13 @@ class HtmlReader {
 
   // --- character sets ----------------------------------------------------------------
 
-  // The character set a meta or font tag names in `text`, if any. A document declared as
-  // EUC-JP is converted to Shift_JIS (once) and reads as character set 128.
-  std::optional<uint8_t> CharsetFromText(std::string_view text);
-  // A character set named in `text` (a known name, else UTF-8 when the text says
-  // "utf-8") becomes that of the top set of the stack, unless the document began with a
-  // byte-order mark, which wins over every declaration. Meta and font tags both go
-  // through here. Returns whether the code page may have changed.
+  // The encoding a meta or font tag names in `text`, if any (EncodingFromCharsetText). A
+  // document declared as EUC-JP is converted to Shift_JIS (once) and reads as character
+  // set 128.
+  std::optional<TextEncoding> EncodingFromText(std::string_view text);
+  // An encoding named in `text` becomes that of the top set of the stack, unless the
+  // document began with a byte-order mark, which wins over every declaration. Meta and
+  // font tags both go through here. Returns whether the code page may have changed.
   bool ApplyCharsetText(std::string_view text);
   // A meta tag: its charset attribute, or the content of an http-equiv "content-type"
   // (any case), declares the character set as ApplyCharsetText does.
@@ -217,7 +218,7 @@ class HtmlReader {
   void AddNumericReference(uint32_t codePoint, int32_t position, int codePage);
   void FlushCollector(int codePage);
   Symbol ReadScriptChunk(std::string& text);
-  void SetCodePage(int codePage, std::optional<uint8_t> charset);
+  void SetEncoding(const TextEncoding& encoding);
   void AdvanceRaw() { ReadChar(); }
 
   std::string main_;

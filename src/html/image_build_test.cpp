@@ -23,7 +23,7 @@ class ImageBuildTest : public BuildFixture {
     folder = fs::path(FOLIUM_TEST_TMP) / "image_build" /
              ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(folder);
-    hooks.DocumentFolder = folder.string();
+    hooks.Names = DocumentNames::InFolder(folder.string());
     WriteGreyPng(folder / "p40x20.png", 40, 20);
     WriteGreyPng(folder / "t30x20.png", 30, 20);
   }

@@ -8,7 +8,7 @@
 
 namespace folium {
 
-bool ReadLinkedStyleSheet(StyleList& sheet, const std::string& path, std::string_view basePath) {
+bool ReadLinkedStyleSheet(StyleList& sheet, const std::string& path, std::string_view sheetUrl) {
   std::error_code ec;
   // A device or a pipe could be read forever; only plain files are sheets.
   if (!std::filesystem::is_regular_file(path, ec) || ec) return false;
@@ -20,7 +20,7 @@ bool ReadLinkedStyleSheet(StyleList& sheet, const std::string& path, std::string
   in.read(text.data(), static_cast<std::streamsize>(size));
   text.resize(static_cast<size_t>(in.gcount()));
   if (in.bad()) return false;
-  ParseLinkedStyleSheet(sheet, text, basePath);
+  ParseLinkedStyleSheet(sheet, text, sheetUrl);
   return true;
 }
 

@@ -12,9 +12,9 @@ class StyleList;
 inline constexpr size_t kMaxLinkedSheetBytes = 32u << 20;
 
 // Reads the style sheet in the local file `path` into `sheet`, resolving its url(...)
-// values against `basePath` (the sheet's folder). A file that is missing, unreadable,
-// not a regular file or too large is ignored: the result is false and `sheet` is left
-// as it was.
-bool ReadLinkedStyleSheet(StyleList& sheet, const std::string& path, std::string_view basePath);
+// values against `sheetUrl` (the sheet's absolute URL). A file that is missing,
+// unreadable, not a regular file or too large is ignored: the result is false and
+// `sheet` is left as it was.
+bool ReadLinkedStyleSheet(StyleList& sheet, const std::string& path, std::string_view sheetUrl);
 
 }  // namespace folium

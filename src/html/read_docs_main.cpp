@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
       folium::ScanOptions options;
       options.DocumentFolder = path.parent_path().string();
       folium::BuilderHooks hooks;
-      hooks.DocumentFolder = options.DocumentFolder;
+      hooks.Names = folium::DocumentNames(path.string());
       const auto buildStart = std::chrono::steady_clock::now();
       const folium::CheckedDocument built = folium::BuildAndLayOut(text, hooks);
       buildElapsed += std::chrono::steady_clock::now() - buildStart;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/codepage.h"
 #include "vocabulary/ascii_case.h"
 #include "vocabulary/charsets.h"
 
@@ -20,33 +21,6 @@ void JisPairToShiftJis(uint8_t j1, uint8_t j2, char& s1, char& s2) {
 }
 
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-// Bytes of the UTF-8 sequence at `i`, or 0 when none starts there.
-size_t Utf8SequenceLength(std::string_view t, size_t i) {
-  auto at = [&](size_t k) { return static_cast<uint8_t>(t[k]); };
-  const uint8_t b = at(i);
-  if (b < 0x80) return 1;
-  size_t n;
-  uint8_t lo = 0x80, hi = 0xBF;  // the allowed range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    n = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    n = 3;
-    if (b == 0xE0) lo = 0xA0;  // no overlong forms
-    if (b == 0xED) hi = 0x9F;  // no surrogates
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    n = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;  // nothing beyond U+10FFFF
-  } else {
-    return 0;
-  }
-  if (i + n > t.size() || at(i + 1) < lo || at(i + 1) > hi) return 0;
-  for (size_t k = 2; k < n; ++k) {
-    if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
-  }
-  return n;
-}
 
 // Reads the attributes of a tag from `i` (just after its name) to its closing
 // greater-than sign, handing each name and value to `take`.
@@ -84,15 +58,23 @@ void ScanAttributes(std::string_view t, size_t i, Take take) {
 bool IsMultiByteUtf8(std::string_view text) {
   bool multiByte = false;
   for (size_t i = 0; i < text.size();) {
-    const size_t n = Utf8SequenceLength(text, i);
-    if (n == 0) return false;
-    multiByte |= n > 1;
-    i += n;
+    const Utf8Sequence sequence = Utf8SequenceAt(text, i);
+    if (!sequence.valid) return false;
+    multiByte |= sequence.length > 1;
+    i += sequence.length;
   }
   return multiByte;
 }
 
+bool IsUtf16ByteOrderMark(std::string_view text) {
+  return text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') || (text[0] == '\xFE' && text[1] == '\xFF'));
+}
+
 bool DeclaresOtherCharset(std::string_view text) {
+  const auto other = [](std::string_view declaration) {
+    const std::optional<TextEncoding> encoding = EncodingFromCharsetText(declaration);
+    return encoding && encoding->codePage != kCodePageUtf8;
+  };
   constexpr std::string_view kMeta = "<meta";
   for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
     if (!ascii::StartsWithIgnoreCase(text.substr(i), kMeta)) continue;
@@ -102,17 +84,23 @@ bool DeclaresOtherCharset(std::string_view text) {
     bool declared = false;
     std::string_view content;
     ScanAttributes(text, after, [&](std::string_view name, std::string_view value) {
-      if (ascii::EqualsIgnoreCase(name, "charset")) declared |= FindCharsetName(value).has_value();
+      if (ascii::EqualsIgnoreCase(name, "charset")) declared |= other(value);
       if (ascii::EqualsIgnoreCase(name, "http-equiv")) contentType = ascii::EqualsIgnoreCase(value, "content-type");
       if (ascii::EqualsIgnoreCase(name, "content")) content = value;
     });
-    if (declared || (contentType && FindCharsetName(content))) return true;
+    if (declared || (contentType && other(content))) return true;
   }
   return false;
 }
 
 PreparedSource PrepareSource(std::string& text) {
   PreparedSource result;
+  // UTF-16 is turned into UTF-8 before anything else: half its bytes are NUL.
+  const bool utf16 = IsUtf16ByteOrderMark(text);
+  if (utf16) {
+    const int codePage = text[0] == '\xFF' ? kCodePageUtf16Le : kCodePageUtf16Be;
+    text = "\xEF\xBB\xBF" + Utf16ToUtf8(DecodeCodePage(codePage, std::string_view(text).substr(2)));
+  }
   int nuls = 0;
   for (size_t i = text.find('\0'); i != std::string::npos; i = text.find('\0', i + 1)) {
     if (nuls == kMaxNulBytes) {
@@ -122,7 +110,7 @@ PreparedSource PrepareSource(std::string& text) {
     text[i] = ' ';
     ++nuls;
   }
-  if (text.size() > 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+  if (utf16 || (text.size() > 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)) {
     result.start = 3;
     result.byteOrderMark = true;
   } else if (HasJisEscapes(text)) {

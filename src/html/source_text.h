@@ -14,7 +14,10 @@ inline constexpr int kMaxNulBytes = 100;
 
 struct PreparedSource {
   size_t start = 0;            // where reading begins: 3 after a byte-order mark, else 0
-  bool byteOrderMark = false;  // the text is UTF-8, whatever it says of itself later
+  // The text is UTF-8, whatever it says of itself later: it began with the UTF-8 mark, or
+  // with a UTF-16 one and was turned into UTF-8 behind the UTF-8 mark (positions are then
+  // offsets in the UTF-8 text).
+  bool byteOrderMark = false;
   bool shiftJis = false;       // converted from ISO-2022-JP to Shift_JIS
   // No byte-order mark and no declaration of another character set, and the bytes are
   // valid UTF-8 with at least one multi-byte character: today's pages are written so,
@@ -23,14 +26,18 @@ struct PreparedSource {
   bool utf8 = false;
 };
 
-// Prepares `text` in place: NUL bytes, then either a byte-order mark (kept in the text,
-// so that positions stay byte offsets of the file; reading starts after it) or the
-// Japanese escapes; last, whether an undeclared document is UTF-8.
+// Prepares `text` in place: a UTF-16 document becomes UTF-8; NUL bytes; then either a
+// byte-order mark (kept in the text, so that positions stay byte offsets of the file;
+// reading starts after it) or the Japanese escapes; last, whether an undeclared document
+// is UTF-8.
 PreparedSource PrepareSource(std::string& text);
 
 // Whether the bytes are valid UTF-8 (shortest forms, no surrogates, nothing beyond
 // U+10FFFF) and hold at least one multi-byte character.
 bool IsMultiByteUtf8(std::string_view text);
+
+// Whether the text begins with the byte-order mark of UTF-16, little or big endian.
+bool IsUtf16ByteOrderMark(std::string_view text);
 
 // Whether a meta tag declares a character set other than UTF-8 that the reader knows, by
 // a charset attribute or by an http-equiv content type. Comments are not told apart from

@@ -81,6 +81,18 @@ TEST(SourceTextTest, MultiByteUtf8IsToldFromOtherBytes) {
       {"\xF4\x90\x80\x80", false},        // beyond U+10FFFF
       {"ok \xE2\x82", false},              // cut short at the end
       {"\xE2\x82\xAC\x80", false},        // a stray continuation byte
+      // Every valid sequence counts, continuation bytes 0x80 and 0xBF included, at each
+      // place and for each lead byte whose second byte has bounds of its own.
+      {"\xC2\xBF \xC3\xBF \xC3\x80 \xC2\x80 \xDF\xBF", true},  // "¿ ÿ À", U+0080, U+07FF
+      {"\xE0\xA0\x80 \xE0\xBF\xBF", true},
+      {"\xE1\x80\x80 \xEC\xBF\xBF \xEF\xBF\xBF", true},
+      {"\xED\x80\x80 \xED\x9F\xBF \xEE\x80\x80", true},
+      {"\xF0\x90\x80\x80 \xF0\xBF\xBF\xBF", true},
+      {"\xF1\x80\x80\x80 \xF3\xBF\xBF\xBF", true},
+      {"\xF4\x80\x80\x80 \xF4\x8F\xBF\xBF", true},
+      {"\xC2\xC0", false},                // one past the top
+      {"\xE0\x9F\xBF", false},            // below the bounds of E0
+      {"\xF0\x8F\xBF\xBF", false},        // below the bounds of F0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -144,9 +156,9 @@ TEST_F(CharsetTest, MetaCharsetDecidesTheCodePage) {
     int codePage;
   };
   const Case cases[] = {
-      {"text/html; charset=iso-8859-15", 1252},  // found as "8859-1": character set 0
+      {"text/html; charset=iso-8859-15", 28605},
       {"text/html; charset=ISO-8859-1", 1252},
-      {"text/html; charset=koi8-r", 1251},
+      {"text/html; charset=koi8-r", 20866},
       {"text/html; charset=iso-8859-2", 28592},
       {"text/html; charset=windows-1250", 1250},
       {"text/html; charset=utf-8", 65001},
@@ -171,6 +183,8 @@ TEST_F(CharsetTest, UndeclaredDocumentsAreReadAsUtf8WhenTheirBytesAre) {
   const Case cases[] = {
       // Valid UTF-8 with accents and curly quotes, nothing declared.
       {"<p>caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", "caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D", 65001},
+      // Second bytes at either end of their range: "¿", "ÿ", "À".
+      {"<p>\xC2\xBF Qu\xC3\xA9? \xC3\xBF \xC3\x80", "\xC2\xBF Qu\xC3\xA9? \xC3\xBF \xC3\x80", 65001},
       // Not UTF-8: the ANSI default.
       {"<p>caf\xE9", "caf\xC3\xA9", 1252},
       // ASCII only: the ANSI default stays for what references produce.
@@ -193,6 +207,55 @@ TEST_F(CharsetTest, UndeclaredDocumentsAreReadAsUtf8WhenTheirBytesAre) {
   EXPECT_EQ(reader.CodePage(), 65001);
 }
 
+// A document in UTF-16 with its byte-order mark, little or big endian.
+std::string Utf16Document(std::u16string_view text, bool littleEndian) {
+  std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t c : text) {
+    const char low = static_cast<char>(c & 0xFF);
+    const char high = static_cast<char>(c >> 8);
+    bytes.push_back(littleEndian ? low : high);
+    bytes.push_back(littleEndian ? high : low);
+  }
+  return bytes;
+}
+
+TEST_F(CharsetTest, EncodingsDeclaredByLabelOrByteOrderMark) {
+  struct Case {
+    std::string source;
+    std::string text;  // as UTF-8
+  };
+  const Case cases[] = {
+      {"<meta charset=koi8-r>\xF0\xD2\xC9\xD7\xC5\xD4", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
+      {"<meta http-equiv=Content-Type content='text/html; charset=KOI8-U'>\xA4", "\xD1\x94"},
+      {"<meta charset=\"latin2\">\xB9", "\xC5\xA1"},
+      {"<meta charset=iso-8859-15>\xA4", "\xE2\x82\xAC"},
+      {"<meta charset=windows-874>\xA1", "\xE0\xB8\x81"},
+      {"<meta charset=gb18030>a\x81\x30\x81\x30", "a\xC2\x80"},
+      {"<meta charset=big5>\xA4\x40", "\xE4\xB8\x80"},
+      {"<meta charset=euc-kr>\xB0\xA1", "\xEA\xB0\x80"},
+      // A known label decides even against bytes that look like UTF-8 ...
+      {"<meta charset=us-ascii>caf\xC3\xA9", "caf\xC3\x83\xC2\xA9"},
+      // ... an unknown one falls back: here the bytes are UTF-8.
+      {"<meta charset=x-unheard-of>caf\xC3\xA9", "caf\xC3\xA9"},
+      {"<meta charset=utf-16>caf\xC3\xA9", "caf\xC3\xA9"},
+      // UTF-16 by its byte-order mark, which wins over what the text says.
+      {Utf16Document(u"<p>caf\u00E9 \u041F\U0001F600", true), "caf\xC3\xA9 \xD0\x9F\xF0\x9F\x98\x80"},
+      {Utf16Document(u"<meta charset=windows-1251><p>\u041F", false), "\xD0\x9F"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(ReadText(c.source), c.text);
+  }
+}
+
+TEST_F(CharsetTest, FourByteCharactersKeepThePositionsOfTheirBytes) {
+  const std::string source = "<meta charset=gb18030>a\x81\x30\x81\x30\x95\x32\x82\x36" "b";
+  std::vector<int32_t> positions;
+  EXPECT_EQ(ReadText(source, &positions), "a\xC2\x80\xF0\xA0\x80\x80" "b");
+  const int32_t a = static_cast<int32_t>(source.find('a', 20));
+  EXPECT_THAT(positions, ElementsAre(a, a + 1, a + 5, a + 5, a + 9));  // a surrogate pair shares one
+}
+
 TEST_F(CharsetTest, TextAfterAMetaTagIsReadInItsCodePage) {
   EXPECT_EQ(ReadText("<meta http-equiv=content-type content='text/html; charset=windows-1251'>\xC4\xE0"),
             "\xD0\x94\xD0\xB0");  // "Да"
@@ -209,11 +272,11 @@ TEST_F(CharsetTest, JapaneseDocuments) {
   EXPECT_TRUE(reader.ConvertedToShiftJis());
 }
 
-TEST_F(CharsetTest, CharsetFromTextConvertsEucJpOnce) {
+TEST_F(CharsetTest, EncodingFromTextConvertsEucJpOnce) {
   // EUC-JP 0xE0 0xA4 is Shift_JIS 0xE0 0xA2, which a second conversion would change again.
   reader.Begin("<p>\xE0\xA4");
-  EXPECT_EQ(reader.CharsetFromText("text/html; charset=euc-jp"), kShiftJisCharset);
-  EXPECT_EQ(reader.CharsetFromText("text/html; charset=euc-jp"), kShiftJisCharset);
+  EXPECT_EQ(reader.EncodingFromText("text/html; charset=euc-jp")->charset, kShiftJisCharset);
+  EXPECT_EQ(reader.EncodingFromText("text/html; charset=euc-jp")->charset, kShiftJisCharset);
   EXPECT_TRUE(reader.ConvertedToShiftJis());
   reader.NextCh();
   reader.NextSymbol();
@@ -221,8 +284,9 @@ TEST_F(CharsetTest, CharsetFromTextConvertsEucJpOnce) {
   // The reader's own code page is still 1252 (no stack to apply the charset to), which
   // shows the converted bytes one by one.
   EXPECT_EQ(Utf16ToUtf8(reader.Token().AsText()), "\xC3\xA0\xC2\xA2");
-  EXPECT_EQ(reader.CharsetFromText("charset=shift_jis"), kShiftJisCharset);
-  EXPECT_EQ(reader.CharsetFromText("nothing known"), std::nullopt);
+  EXPECT_EQ(reader.EncodingFromText("charset=shift_jis")->charset, kShiftJisCharset);
+  EXPECT_EQ(reader.EncodingFromText("charset=shift_jis")->codePage, 932);
+  EXPECT_FALSE(reader.EncodingFromText("nothing known").has_value());
 }
 
 TEST_F(CharsetTest, MoreThanAHundredNulBytesEndTheDocument) {

@@ -20,48 +20,22 @@ bool AsciiCompatible(int codePage) {
     case 1:
     case 2:
     case 437:
+    case 866:
     case 874:
     case 932:
     case 936:
     case 949:
     case 950:
     case 10000:
+    case 10007:
     case 20866:
     case 21866:
+    case kCodePageGb18030:
     case kCodePageUtf8:
       return true;
     default:
-      return (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28605);
+      return (codePage >= 1250 && codePage <= 1258) || (codePage >= 28591 && codePage <= 28606);
   }
-}
-
-// Bytes the UTF-8 decoder takes for the character at `i`: a whole valid sequence, or the
-// valid start of a broken one, which it replaces by one U+FFFD.
-size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
-  const auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
-  const uint8_t b = at(i);
-  int len = 0;
-  uint8_t lo = 0x80, hi = 0xBF;
-  if (b >= 0xC2 && b <= 0xDF) {
-    len = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    len = 3;
-    if (b == 0xE0) lo = 0xA0;
-    if (b == 0xED) hi = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    len = 4;
-    if (b == 0xF0) lo = 0x90;
-    if (b == 0xF4) hi = 0x8F;
-  } else {
-    return 1;
-  }
-  size_t j = i + 1;
-  for (int k = 1; k < len; ++k, ++j) {
-    const uint8_t lower = k == 1 ? lo : 0x80;
-    const uint8_t upper = k == 1 ? hi : 0xBF;
-    if (j >= bytes.size() || at(j) < lower || at(j) > upper) return j - i;
-  }
-  return static_cast<size_t>(len);
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
@@ -114,11 +88,7 @@ void TokenBuffer::AppendBytes(const CharCollection& collected, int codePage) {
     if (IsHighSurrogate(decoded[k]) && k + 1 < decoded.size() && IsLowSurrogate(decoded[k + 1])) {
       Append(decoded[++k], position);
     }
-    if (b < n) {
-      size_t len = codePage == kCodePageUtf8 ? Utf8SequenceLength(bytes, b)
-                                              : static_cast<size_t>(CharByteLength(codePage, static_cast<uint8_t>(bytes[b])));
-      b += std::clamp<size_t>(len, 1, n - b);
-    }
+    if (b < n) b += std::min(CharByteLengthAt(codePage, bytes, b), n - b);
   }
 }
 

@@ -10,7 +10,6 @@
 
 #include "images/bmp_reader.h"
 #include "images/gif_image.h"
-#include "images/image_path.h"
 #include "images/jpeg_reader.h"
 #include "images/masked_bitmap.h"
 #include "images/png_reader.h"
@@ -144,14 +143,12 @@ std::unique_ptr<ImageObject> DecodeImageStream(std::span<const uint8_t> data,
 
 std::unique_ptr<ImageObject> DecodeImageFile(const std::string& fileName,
                                              ImageTransparency& transparency,
-                                             std::optional<Dib>& mask,
-                                             std::string_view documentFolder) {
+                                             std::optional<Dib>& mask) {
   mask.reset();
   try {
-    const std::string local = LocalImagePath(fileName, documentFolder);
-    if (local.empty()) return nullptr;
+    if (fileName.empty()) return nullptr;
     std::error_code ec;
-    const std::filesystem::path path(local);
+    const std::filesystem::path path(fileName);
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size == 0 || size > kMaxImageFileBytes) return nullptr;

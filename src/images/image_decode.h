@@ -44,14 +44,12 @@ std::unique_ptr<ImageObject> DecodeImageStream(std::span<const uint8_t> data,
 // Files larger than any image we would accept are not read.
 inline constexpr uint64_t kMaxImageFileBytes = 512ull << 20;
 
-// The same after reading the whole file; none when it does not exist or is not a
-// regular file. `fileName` is an image reference as LocalImagePath takes it (a "file:"
-// URL, backslashes, relative to `documentFolder`); a URL of another scheme gives none
-// without any attempt to reach it.
+// The same after reading the whole file; none when the name is empty, or names no
+// regular file. `fileName` is a path of this machine: where a document's name for a
+// picture leads is for DocumentNames to tell.
 std::unique_ptr<ImageObject> DecodeImageFile(const std::string& fileName,
                                              ImageTransparency& transparency,
-                                             std::optional<Dib>& mask,
-                                             std::string_view documentFolder = {});
+                                             std::optional<Dib>& mask);
 
 // A monochrome mask of the bitmap's size in which pixels of the transparent colour are
 // white (palette index 1) and all others black. The transparent colour is `color` when

@@ -60,6 +60,12 @@ void FromHostStream(const ImageEvents& events, const std::string& url,
   }
 }
 
+// The file a picture's URL names on this machine; empty when it names none.
+std::string FileOf(const DocumentImages& document, const std::string& url) {
+  if (document.names) return document.names->LocalPath(url);
+  return DocumentNames().LocalPath(url);
+}
+
 Decoded Fetch(const DocumentImages& document, const std::string& url,
               ImageTransparency& transparency) {
   Decoded out;
@@ -69,11 +75,11 @@ Decoded Fetch(const DocumentImages& document, const std::string& url,
     if (!out.image && events->OnImageRequest) FromHostStream(*events, url, transparency, out);
     if (out.image || out.pending) return out;
     // Neither event had the picture: it is a file.
-    const std::string name = events->ExpandName ? events->ExpandName(url) : url;
-    out.image = DecodeImageFile(name, transparency, out.mask, document.documentFolder);
+    const std::string name = events->ExpandName ? events->ExpandName(url) : FileOf(document, url);
+    out.image = DecodeImageFile(name, transparency, out.mask);
     return out;
   }
-  out.image = DecodeImageFile(url, transparency, out.mask, document.documentFolder);
+  out.image = DecodeImageFile(FileOf(document, url), transparency, out.mask);
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "images/image_cache.h"
 #include "images/image_object.h"
 #include "platform/dib.h"
+#include "platform/document_names.h"
 
 namespace folium {
 
@@ -34,18 +35,18 @@ struct ImageEvents {
   // Called after a stream from OnImageRequest was decoded, also when decoding failed.
   std::function<void(const std::string& src, const ImageStream* stream)> OnImageRequested;
   // The viewer's expansion of a source into a file name, used when OnImageRequest
-  // gives no stream; the source is used unchanged without it.
+  // gives no stream; without it the document's names tell the file.
   std::function<std::string(const std::string& src)> ExpandName;
 
   bool HasImageEvents() const { return OnBitmapRequest || OnImageRequest; }
 };
 
 // What fetching needs of a document: its image cache (the paging copy has the same one),
-// the host's events and the folder relative file names start from.
+// the host's events and where the document's names lead (the current folder when none).
 struct DocumentImages {
   StringBitmapList* cache = nullptr;
   const ImageEvents* events = nullptr;
-  std::string documentFolder;
+  const DocumentNames* names = nullptr;
 };
 
 struct FetchedImage {

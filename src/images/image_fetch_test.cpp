@@ -58,7 +58,8 @@ class FetchTest : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_);
     document_.cache = &cache_;
-    document_.documentFolder = (root_ / "doc").string();
+    names_ = DocumentNames::InFolder((root_ / "doc").string());
+    document_.names = &names_;
   }
 
   FetchedImage Fetch(std::string_view url, ImageTransparency t = itNone) {
@@ -67,6 +68,7 @@ class FetchTest : public ::testing::Test {
 
   fs::path root_;
   StringBitmapList cache_;
+  DocumentNames names_;
   DocumentImages document_;
 };
 
@@ -78,7 +80,7 @@ TEST_F(FetchTest, FilesAreFoundOnThePlatformsPaths) {
     if (c == '/') c = '\\';
   const std::string cases[] = {
       "img/a b.bmp",                         // relative to the document
-      "img\\a b.bmp",                        // the URL helpers' backslash form
+      "img\\a b.bmp",                        // a backslash form
       absolute,                              // a platform path
       backslashed,                           // an expanded name with backslashes
       "file://" + absolute,                  // file:///...
@@ -89,7 +91,7 @@ TEST_F(FetchTest, FilesAreFoundOnThePlatformsPaths) {
   for (const std::string& url : cases) {
     SCOPED_TRACE(url);
     StringBitmapList cache;
-    DocumentImages document{&cache, nullptr, (root_ / "doc").string()};
+    DocumentImages document{&cache, nullptr, &names_};
     ImageTransparency t = itNone;
     const FetchedImage got = FetchImage(document, url, t);
     ASSERT_NE(got.image, nullptr);
@@ -122,7 +124,7 @@ TEST_F(FetchTest, OneEntryPerUrlSharedWithThePagingCopy) {
   // The paging copy has a document of its own with the same cache. Once decoded, the file
   // is not needed any more.
   fs::remove(root_ / "doc" / "pic.gif");
-  DocumentImages pagingCopy{&cache_, nullptr, document_.documentFolder};
+  DocumentImages pagingCopy{&cache_, nullptr, document_.names};
   ImageTransparency t = itNone;
   const FetchedImage second = FetchImage(pagingCopy, "  PIC.GIF ", t);
   EXPECT_TRUE(second.fromCache);

@@ -12,7 +12,7 @@ DocumentImages ImagesOf(SectionList& document) {
   DocumentImages images;
   images.cache = document.ImageCache.get();
   images.events = document.Settings.ImageRequests;
-  images.documentFolder = document.Settings.DocumentFolder;
+  images.names = &document.Settings.Names;
   return images;
 }
 

@@ -25,6 +25,7 @@
 #include "layout/shared_box_values.h"
 #include "layout/table_part_rec.h"
 #include "layout/y_order_list.h"
+#include "platform/document_names.h"
 #include "platform/geometry.h"
 #include "styles/default_styles.h"
 #include "styles/properties.h"
@@ -59,10 +60,10 @@ struct DocumentSettings {
   bool TableBackgroundsInPrint = false;  // the print-background option alone
   DocumentViewer* Viewer = nullptr;
   void* PaintPanel = nullptr;
-  // The host's image events (none: pictures are read from files) and the folder that
-  // relative picture names start from.
+  // The host's image events (none: pictures are read from files), and where the names
+  // the document gives its pictures and links lead.
   const ImageEvents* ImageRequests = nullptr;
-  std::string DocumentFolder;
+  DocumentNames Names;
 };
 
 // Makes the background picture of a URL; the image cache installs one.

@@ -33,11 +33,14 @@ int Cp1252Byte(char16_t c) {
 const char* IconvName(int codePage) {
   switch (codePage) {
     case 437: return "CP437";
+    case 866: return "CP866";
     case 874: return "CP874";
     case 932: return "CP932";
     case 936: return "CP936";
     case 949: return "CP949";
     case 950: return "CP950";
+    case kCodePageUtf16Le: return "UTF-16LE";
+    case kCodePageUtf16Be: return "UTF-16BE";
     case 1250: return "CP1250";
     case 1251: return "CP1251";
     case 1253: return "CP1253";
@@ -48,6 +51,7 @@ const char* IconvName(int codePage) {
     case 1258: return "CP1258";
     case 1361: return "JOHAB";
     case 10000: return "MACINTOSH";
+    case 10007: return "MAC-CYRILLIC";
     case 20866: return "KOI8-R";
     case 21866: return "KOI8-U";
     case 28591: return "ISO-8859-1";
@@ -64,6 +68,8 @@ const char* IconvName(int codePage) {
     case 28603: return "ISO-8859-13";
     case 28604: return "ISO-8859-14";
     case 28605: return "ISO-8859-15";
+    case 28606: return "ISO-8859-16";
+    case kCodePageGb18030: return "GB18030";
     default: return nullptr;
   }
 }
@@ -295,6 +301,7 @@ int CharByteLength(int codePage, uint8_t leadByte) {
     case 936:
     case 949:
     case 950:
+    case kCodePageGb18030:
       return leadByte >= 0x81 && leadByte <= 0xFE ? 2 : 1;
     case 1361:
       return (leadByte >= 0x84 && leadByte <= 0xD3) || (leadByte >= 0xD8 && leadByte <= 0xDE) ||
@@ -324,6 +331,46 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+Utf8Sequence Utf8SequenceAt(std::string_view bytes, size_t i) {
+  const auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
+  const uint8_t b = at(i);
+  if (b < 0x80) return {1, true};
+  // Length and the allowed range of the second byte, which rules out overlong forms,
+  // surrogates and code points above U+10FFFF.
+  size_t len = 0;
+  uint8_t lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return {1, false};
+  }
+  for (size_t k = 1; k < len; ++k) {
+    const uint8_t lower = k == 1 ? lo : 0x80;
+    const uint8_t upper = k == 1 ? hi : 0xBF;
+    if (i + k >= bytes.size() || at(i + k) < lower || at(i + k) > upper) return {k, false};
+  }
+  return {len, true};
+}
+
+size_t CharByteLengthAt(int codePage, std::string_view bytes, size_t i) {
+  codePage = ResolveCodePage(codePage);
+  if (codePage == kCodePageUtf8) return Utf8SequenceAt(bytes, i).length;
+  const auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
+  if (codePage == kCodePageGb18030 && at(i) >= 0x81 && at(i) <= 0xFE && i + 1 < bytes.size() &&
+      at(i + 1) >= 0x30 && at(i + 1) <= 0x39) {
+    return 4;
+  }
+  return static_cast<size_t>(std::max(1, CharByteLength(codePage, at(i))));
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
@@ -337,47 +384,16 @@ std::u16string Utf8ToUtf16(std::string_view text) {
       ++i;
       continue;
     }
-    // Length and the allowed range of the second byte, which rules out overlong forms,
-    // surrogates and code points above U+10FFFF.
-    int len = 0;
-    uint8_t lo = 0x80, hi = 0xBF;
-    char32_t c = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-      c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      c = b & 0x0F;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      c = b & 0x07;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      out.push_back(kReplacementChar);
-      ++i;
-      continue;
-    }
     // A broken sequence gives one replacement for its valid start (the maximal subpart)
     // and decoding resumes at the first byte that does not belong to it.
-    size_t j = i + 1;
-    bool ok = true;
-    for (int k = 1; k < len; ++k, ++j) {
-      const uint8_t lower = k == 1 ? lo : 0x80;
-      const uint8_t upper = k == 1 ? hi : 0xBF;
-      if (j >= n || p[j] < lower || p[j] > upper) {
-        ok = false;
-        break;
-      }
-      c = (c << 6) | (p[j] & 0x3F);
-    }
-    if (!ok) {
+    const Utf8Sequence sequence = Utf8SequenceAt(text, i);
+    if (!sequence.valid) {
       out.push_back(kReplacementChar);
-      i = j;
+      i += sequence.length;
       continue;
     }
+    char32_t c = b & (0x7F >> sequence.length);
+    for (size_t k = 1; k < sequence.length; ++k) c = (c << 6) | (p[i + k] & 0x3F);
     if (c >= 0x10000) {
       c -= 0x10000;
       out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
@@ -385,7 +401,7 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     } else {
       out.push_back(static_cast<char16_t>(c));
     }
-    i = j;
+    i += sequence.length;
   }
   return out;
 }

@@ -37,6 +37,12 @@ const DecodeCase kDecodeCases[] = {
     {949, "\xC7\xD1\xB1\xDB", u"\uD55C\uAE00"},
     {950, "\xA4\xA4\xA4\xE5", u"\u4E2D\u6587"},
     {65001, "h\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", u"h\u00E9\u20AC\U0001F600"},
+    {866, "\x80\xAF\xE0", u"\u0410\u043F\u0440"},
+    {10007, "\x80\xDF", u"\u0410\u044F"},
+    {28606, "\xAA\xBA", u"\u0218\u0219"},
+    {54936, "a\xD6\xD0\x81\x30\x81\x30\x95\x32\x82\x36", u"a\u4E2D\u0080\U00020000"},
+    {1200, std::string("a\0\xAC\x20", 4), u"a\u20AC"},
+    {1201, std::string("\0a\x20\xAC", 4), u"a\u20AC"},
     {1252, "", u""},
 };
 
@@ -169,6 +175,33 @@ TEST(CodePage, CharByteLengthWalksDecodedDoubleByteText) {
   size_t chars = 0;
   for (size_t i = 0; i < bytes.size(); i += CharByteLength(932, bytes[i])) ++chars;
   EXPECT_EQ(chars, DecodeCodePage(932, bytes).size());
+}
+
+// The walk the reader makes to give each decoded character the position of its first
+// byte must meet every character the decoder produced, four-byte ones and the broken
+// starts of UTF-8 sequences included.
+TEST(CodePage, CharByteLengthAtWalksEveryDecodedCharacter) {
+  struct Case {
+    int page;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {54936, "a\xD6\xD0\x81\x30\x81\x30z\x95\x32\x82\x36"},
+      {65001, "a\xC3\xA9\xE2\x82\xF0\x9F\x98\x80\xC3\xC3\xA9\xFF"},
+      {932, "a\x82\xA0" "b\x93\xFA\xB1"},
+      {1252, "caf\xE9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    size_t chars = 0;
+    for (size_t i = 0; i < c.bytes.size(); i += CharByteLengthAt(c.page, c.bytes, i)) ++chars;
+    std::u16string decoded = DecodeCodePage(c.page, c.bytes);
+    size_t expected = 0;
+    for (size_t k = 0; k < decoded.size(); ++k) {
+      if (decoded[k] < 0xDC00 || decoded[k] >= 0xE000) ++expected;  // a pair is one character
+    }
+    EXPECT_EQ(chars, expected);
+  }
 }
 
 TEST(Utf, Utf16ToUtf8) {

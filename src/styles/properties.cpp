@@ -466,13 +466,12 @@ void Properties::SetIfNotSet(PropIndex index, const PropValue& value) {
 void Properties::SetCharset(uint8_t charset) {
   // Fonts here are Unicode fonts: the character set is kept as asked (no substitution by
   // the font that happens to serve it), and only decides the code page.
-  if (charset == 31) {
-    FontCharset = 238;
-    TextCodePage = 28592;
-  } else {
-    FontCharset = charset;
-    if (const std::optional<int> cp = CodePageForCharset(charset)) TextCodePage = *cp;
-  }
+  SetEncoding(CodePageForCharset(charset).value_or(TextCodePage), charset);
+}
+
+void Properties::SetEncoding(int codePage, uint8_t charset) {
+  FontCharset = charset == kIso8859_2Charset ? kEastEuropeCharset : charset;
+  TextCodePage = codePage;
   if (LinkFonts) {
     for (FontInfo& f : *LinkFonts) f.Charset = FontCharset;
   }

@@ -97,6 +97,9 @@ class Properties {
   // A character set from a meta or font tag; 31 (ISO-8859-2) means character set 238 with
   // code page 28592. The code page follows the character set where one is known.
   void SetCharset(uint8_t charset);
+  // A declared encoding: the text is decoded with `codePage`, fonts get `charset` (31 read
+  // as above), where one character set has several encodings (KOI8-R and Windows-1251).
+  void SetEncoding(int codePage, uint8_t charset);
   void SetUtf8();
 
   // Stores one declaration of the element's style attribute (the style attribute reader

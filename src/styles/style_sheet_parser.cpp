@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/document_names.h"
 #include "vocabulary/ascii_case.h"
-#include "vocabulary/url.h"
 #include "styles/colors.h"
 #include "styles/properties.h"
 #include "styles/style_list.h"
@@ -190,26 +190,12 @@ bool IsFontSizeNumber(std::string_view w) {
   return digits.size() < 3;
 }
 
-// A url(...) value of a linked sheet, made usable from the document: a local path is put
-// under the sheet's folder unless it is absolute, a relative URL is resolved against the
-// sheet's URL.
-std::string ResolveUrlValue(std::string_view value, std::string_view basePath) {
+// A url(...) value of a linked sheet, made usable from the document: resolved against the
+// sheet's own URL, as the sheet's author meant it.
+std::string ResolveUrlValue(std::string_view value, std::string_view sheetUrl) {
   const std::string_view url = UrlOfValue(value);
   if (url.empty()) return std::string(value);
-  std::string resolved;
-  if (!Contains(basePath, "://")) {
-    std::string local = UrlToLocalPath(url);
-    if ((local.size() > 1 && local[1] == ':') || local.starts_with("\\\\")) {
-      resolved = std::move(local);
-    } else {
-      resolved = std::string(basePath) + local;
-    }
-  } else if (IsFullUrl(url)) {
-    resolved = std::string(url);
-  } else {
-    resolved = CombineUrl(basePath, url);
-  }
-  return "url(" + resolved + ")";
+  return "url(" + DocumentNames::Resolve(sheetUrl, url) + ")";
 }
 
 // Expands one declaration into the properties it stands for and hands each to `store`

@@ -42,13 +42,14 @@ class StyleTextSource : public StyleCharSource {
 // element, the greater-than sign of its start tag). Returns the current character
 // upper-cased, so that an HTML reader can go on at the less-than sign of the end tag.
 //
-// `basePath` is the folder (or base URL) of a linked sheet; url(...) values are resolved
-// against it. Empty for style elements.
+// `basePath` is the absolute URL of a linked sheet ("file:///site/css/a.css"); url(...)
+// values are resolved against it. Empty for style elements, whose url(...) values are the
+// document's names.
 char ParseStyleSheet(StyleList& sheet, char firstChar, StyleCharSource& source, bool linked,
                      std::string_view basePath);
 
 // Reads the text of a linked style sheet into `sheet`; url(...) values are resolved
-// against `basePath`, the sheet's folder or URL.
+// against `basePath`, the sheet's absolute URL.
 void ParseLinkedStyleSheet(StyleList& sheet, std::string_view text, std::string_view basePath);
 
 // Reads the declarations of a style attribute into an element's own set.

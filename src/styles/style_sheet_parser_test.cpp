@@ -277,17 +277,20 @@ TEST_F(StyleSheetParserTest, StyleElementStopsAtItsEndTag) {
 }
 
 TEST_F(StyleSheetParserTest, LinkedSheetUrlsAreResolved) {
-  Parse("a { background-image: url(img/a.gif) } b { background: url('../B C.GIF') }", "C:\\web\\css\\");
-  EXPECT_EQ(Value("a", P::BackgroundImage), PropValue("url(C:\\web\\css\\img\\a.gif)"));
-  EXPECT_EQ(Value("b", P::BackgroundImage), PropValue("url(C:\\web\\css\\..\\B C.GIF)"));
+  Parse("a { background-image: url(img/a.gif) } b { background: url('../B C.GIF') }", "file:///web/css/s.css");
+  EXPECT_EQ(Value("a", P::BackgroundImage), PropValue("url(file:///web/css/img/a.gif)"));
+  EXPECT_EQ(Value("b", P::BackgroundImage), PropValue("url(file:///web/B C.GIF)"));
   sheet.Clear();
   Parse("a { list-style-image: url(../img/a.gif) } b { background-image: url(http://x.org/b.gif) }",
         "http://s.org/dir/css/");
   EXPECT_EQ(Value("a", P::ListStyleImage), PropValue("url(http://s.org/dir/img/a.gif)"));
   EXPECT_EQ(Value("b", P::BackgroundImage), PropValue("url(http://x.org/b.gif)"));
   sheet.Clear();
-  Parse("a { background-image: url(D:\\pics\\a.gif) }", "C:\\web\\");
-  EXPECT_EQ(Value("a", P::BackgroundImage), PropValue("url(D:\\pics\\a.gif)"));
+  // A file: URL or a rooted path names an absolute path, not one under the sheet's folder.
+  Parse("a { background-image: url(file:///pics/a.gif) } b { background-image: url(\\pics\\b.gif) }",
+        "file:///web/s.css");
+  EXPECT_EQ(Value("a", P::BackgroundImage), PropValue("url(file:///pics/a.gif)"));
+  EXPECT_EQ(Value("b", P::BackgroundImage), PropValue("url(file:///pics/b.gif)"));
 }
 
 TEST_F(StyleSheetParserTest, StyleAttributes) {

@@ -13,6 +13,7 @@
 #include "images/image_cache.h"
 #include "layout/document_defaults.h"
 #include "layout/section_list.h"
+#include "platform/document_names.h"
 #include "platform/host_hooks.h"
 #include "styles/default_styles.h"
 #include "vocabulary/ascii_case.h"
@@ -24,21 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Documents write local paths with backslashes; this file system separates with slashes.
-std::string ToPlatformPath(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
   return ec ? path : absolute.lexically_normal().string();
-}
-
-std::string FolderOf(const std::string& fileName) {
-  const size_t slash = fileName.rfind('/');
-  return slash == std::string::npos ? std::string() : fileName.substr(0, slash);
 }
 
 // The whole file as 8-bit text; raises std::system_error naming the file.
@@ -176,7 +166,8 @@ void DocumentViewer::PrepareDocument() {
 
 void DocumentViewer::BuildDocument(ViewerFileType type) {
   BuilderHooks hooks;
-  hooks.DocumentFolder = FolderOf(currentFile_);
+  hooks.Names = DocumentNames(currentFile_);
+  hooks.Names.ServerRoot = ServerRoot;
   hooks.ExpandName = [this](const std::string& name) { return ExpandName(name); };
   hooks.OnMeta = [this](const std::string& httpEq, const std::string& name, const std::string& content) {
     NoteMeta(httpEq, name, content);
@@ -203,10 +194,16 @@ void DocumentViewer::BuildDocument(ViewerFileType type) {
       result = ParseHtmlDocument(source_, *document_, hooks);
       break;
     case fkText: result = ParseTextDocument(source_, *document_, hooks); break;
-    case fkImage: result = ParseHtmlDocument("<img src=\"" + currentFile_ + "\">", *document_); break;
+    case fkImage: {
+      BuilderHooks picture;
+      picture.Names = hooks.Names;
+      result = ParseHtmlDocument("<img src=\"" + DocumentNames::FileUrl(currentFile_) + "\">", *document_, picture);
+      break;
+    }
   }
   title_ = result.DocTitle;
-  if (!result.DocBase.empty()) base_ = result.DocBase;
+  // Each document has its own base, or none: names never resolve against an earlier one's.
+  base_ = result.DocBase;
   baseTarget_ = result.DocBaseTarget;
 }
 
@@ -230,22 +227,10 @@ void DocumentViewer::NoteMeta(const std::string& httpEq, const std::string& name
 }
 
 std::string DocumentViewer::ExpandName(const std::string& name) const {
-  const size_t scheme = name.find("://");
-  if (scheme != std::string::npos && scheme >= 1 &&
-      ascii::FindIgnoreCase(name, "file://") == std::string::npos) {
-    return name;
-  }
-  std::string path = LocalPathWithRoot(name, ServerRoot);
-  if (!path.empty() && path[0] != '\\' && !(path.size() > 1 && path[1] == ':')) {
-    if (ascii::EqualsIgnoreCase(base_, "DosPath")) {
-      // kept as written
-    } else if (!base_.empty()) {
-      path = JoinPath(UrlToLocalPath(base_), path);
-    } else {
-      path = AbsolutePath(FolderOf(currentFile_) + "/" + ToPlatformPath(path));
-    }
-  }
-  std::string expanded = ToPlatformPath(path);
+  const DocumentNames& names = document_->Settings.Names;
+  std::string expanded = names.LocalPath(name);
+  // A name of another scheme or machine stays a URL.
+  if (expanded.empty()) expanded = names.Url(name);
   if (OnFilenameExpanded) {
     std::string changed = expanded;
     const_cast<DocumentViewer*>(this)->OnFilenameExpanded(*const_cast<DocumentViewer*>(this), changed);

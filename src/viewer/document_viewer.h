@@ -115,7 +115,9 @@ class DocumentViewer : public PagedViewer {
   void LoadPictureFile(const std::string& fileName);
   void LoadHtmlText(std::string source, const std::string& baseFileName) override;
 
-  // A link or image source as a local file name (or unchanged, for another scheme).
+  // A name the document gives a file, as the local file name it leads to (resolved like
+  // every name of the document, base and ServerRoot included), or as its URL when it
+  // leads to no file on this machine; OnFilenameExpanded may change the result.
   std::string ExpandName(const std::string& name) const;
 
   // --- paging ---

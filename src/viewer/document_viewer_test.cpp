@@ -1,12 +1,20 @@
 #include "viewer/document_viewer.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <system_error>
 #include <string>
 #include <vector>
 
+#include "layout/picture_test_support.h"
 #include "layout/section_list.h"
+#include "platform/emf_format.h"
+#include "platform/emf_records.h"
+#include "platform/page_comments.h"
 #include "platform/test_files.h"
 
 namespace folium {
@@ -96,6 +104,152 @@ TEST(HiddenViewerPaging, SkipsTheLayoutAtItsOwnWidth) {
   EXPECT_GT(shown.DocumentHeight(), 0);
   EXPECT_EQ(hidden.DocumentHeight(), 0);
   EXPECT_EQ(hidden.Document().Count(), shown.Document().Count());
+}
+
+
+// --- loading: where the names of a document and of its pictures, sheets and links lead ---
+
+class ViewerLoading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A folder of the test's own: parallel test processes would rewrite each other's files.
+    site_ = fs::path(FOLIUM_TEST_TMP) / "viewer_loading" /
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() / "site";
+    fs::remove_all(site_);
+    fs::create_directories(site_ / "pics");
+    fs::create_directories(site_ / "css");
+    testing_support::WriteGreyPng(site_ / "pics" / "p.png", 30, 20);
+    std::ofstream(site_ / "css" / "s.css") << "div { background-image: url(../pics/p.png) }";
+  }
+
+  // Loads `html` as the file doc.html of the site (by a relative name when asked) and
+  // pages it.
+  MetafileList Load(const std::string& html, bool relativeName = false) {
+    std::ofstream(site_ / "doc.html", std::ios::binary | std::ios::trunc) << html;
+    viewer_.SetPageMarks(PageMarkOptions{true, false});
+    const fs::path file = site_ / "doc.html";
+    viewer_.LoadHtmlFile(relativeName ? fs::relative(file).string() : file.string());
+    viewer_.SetDefBackground(0xFFFFFF);
+    std::optional<MetafileList> pages = viewer_.PaginateToMetafiles(773, 1094);
+    return pages ? std::move(*pages) : MetafileList{};
+  }
+
+  // Whether the first page shows the 30 x 20 picture itself (a picture that cannot be had
+  // shows as its 16 x 16 placeholder).
+  static bool ShowsThePicture(const MetafileList& pages) {
+    if (pages.empty()) return false;
+    for (const Rect& box : testing_support::PictureBoxes(pages.front())) {
+      if (box.Width() == 30 && box.Height() == 20) return true;
+    }
+    return false;
+  }
+
+  static std::vector<std::string> LinkUris(const MetafileList& pages) {
+    std::vector<std::string> uris;
+    for (const Metafile& page : pages) {
+      page.Enumerate([&](const EmfRecord& r) {
+        if (r.type() != kEmrGdiComment) return true;
+        const std::optional<PageComment> comment = ReadPageComment(CommentView(r).data());
+        if (comment && comment->kind == PageCommentKind::UriLink) uris.emplace_back(comment->text);
+        return true;
+      });
+    }
+    return uris;
+  }
+
+  fs::path site_;
+  DocumentViewer viewer_;
+};
+
+TEST_F(ViewerLoading, AMissingFileIsNamedAbsolutelyAndLeavesTheDocument) {
+  Load("<p>kept</p>");
+  const size_t items = viewer_.Document().Count();
+  const fs::path missing = fs::relative(site_ / "missing.html");
+  ASSERT_TRUE(missing.is_relative());
+  try {
+    viewer_.LoadHtmlFile(missing.string() + "#part");
+    FAIL() << "no error for a missing file";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code().value(), ENOENT);
+    EXPECT_EQ(std::string(e.what()).rfind("Can't locate file: " + (site_ / "missing.html").string(), 0), 0u)
+        << e.what();
+  }
+  EXPECT_EQ(viewer_.Document().Count(), items) << "the earlier document stays";
+  EXPECT_FALSE(viewer_.Processing());
+}
+
+TEST_F(ViewerLoading, PicturesAreFoundWhereTheirNamesLead) {
+  const std::string picture = (site_ / "pics" / "p.png").string();
+  struct Case {
+    std::string head;
+    std::string src;
+  };
+  const Case cases[] = {
+      {"", "pics/p.png"},
+      {"", "pics\\p.png"},
+      {"", "./pics/../pics/p%2Epng"},
+      {"", "file://" + picture},
+      {"", "file:" + picture},
+      {"", "FILE://localhost" + picture},
+      {"", picture},
+      {"<base href='pics/'>", "p.png"},
+      {"<base href='pics/index.html'>", "p.png"},
+      {"<base href='file://" + (site_ / "pics").string() + "/'>", "p.png"},
+      {"<base href='" + (site_ / "css").string() + "/'>", "../pics/p.png"},
+      {"<base href='pics/'><base href='css/'>", "p.png"},  // the first base counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head + " " + c.src);
+    EXPECT_TRUE(ShowsThePicture(Load("<html><head>" + c.head + "</head><body><img src=\"" + c.src + "\">")));
+  }
+  // The document's folder, not the current one, even for a document named relatively.
+  EXPECT_TRUE(ShowsThePicture(Load("<img src=pics/p.png>", true)));
+  // What leads elsewhere shows the placeholder.
+  for (const std::string& src : {std::string("p.png"), "file://elsewhere" + picture, std::string("http://example.org/pics/p.png")}) {
+    EXPECT_FALSE(ShowsThePicture(Load("<img src='" + src + "'>"))) << src;
+  }
+  // A base belongs to its document: the next one without one finds names from its folder.
+  EXPECT_FALSE(ShowsThePicture(Load("<img src=p.png>")));
+}
+
+TEST_F(ViewerLoading, LinkedSheetsAndTheirPicturesFollowTheBase) {
+  const std::string page = "<div style='width:40px;height:30px'>x</div>";
+  EXPECT_TRUE(ShowsThePicture(Load("<link rel=stylesheet href=css/s.css>" + page)));
+  EXPECT_TRUE(ShowsThePicture(Load("<link rel=stylesheet href='css\\s.css'>" + page)));
+  EXPECT_TRUE(ShowsThePicture(Load("<link rel=stylesheet href='file://" + (site_ / "css" / "s.css").string() + "'>" + page)));
+  EXPECT_TRUE(ShowsThePicture(Load("<base href=css/><link rel=stylesheet href=s.css>" + page)));
+  // A picture a style attribute names is the document's name, and the base leads it too.
+  EXPECT_TRUE(ShowsThePicture(
+      Load("<base href=pics/x.html><div style='width:40px;height:30px;background-image:url(p.png)'>x</div>")));
+}
+
+TEST_F(ViewerLoading, LinksResolveAgainstTheBase) {
+  const std::string links = "<a name=top href=next.html>n</a> <a href='sub\\x.html'>x</a> <a href=#top>t</a> "
+                            "<a href=mailto:a@b.org>m</a>";
+  // Without a base a link stays as written, for the reader to take relative to the PDF.
+  EXPECT_THAT(LinkUris(Load(links)), ::testing::ElementsAre("next.html", "sub%5Cx.html", "mailto:a@b.org"));
+  EXPECT_THAT(LinkUris(Load("<base href='http://example.org/dir/page.html'>" + links)),
+              ::testing::ElementsAre("http://example.org/dir/next.html", "http://example.org/dir/sub/x.html",
+                                     "mailto:a@b.org"));
+  EXPECT_THAT(LinkUris(Load("<base href='" + (site_ / "css").string() + "/'>" + links)),
+              ::testing::ElementsAre("file://" + (site_ / "css" / "next.html").string(),
+                                     "file://" + (site_ / "css" / "sub" / "x.html").string(), "mailto:a@b.org"));
+}
+
+TEST_F(ViewerLoading, ExpandNameGivesTheFileANameLeadsTo) {
+  Load("<p>x");
+  const std::string site = site_.string();
+  EXPECT_EQ(viewer_.ExpandName("pics/a%20b.png"), site + "/pics/a b.png");
+  EXPECT_EQ(viewer_.ExpandName("pics\\a.png"), site + "/pics/a.png");
+  EXPECT_EQ(viewer_.ExpandName("file:///srv/a.png"), "/srv/a.png");
+  EXPECT_EQ(viewer_.ExpandName("/srv/a.png"), "/srv/a.png");
+  EXPECT_EQ(viewer_.ExpandName("http://example.org/a.png"), "http://example.org/a.png");
+  viewer_.ServerRoot = site;
+  Load("<base href=css/><p>x");
+  EXPECT_EQ(viewer_.ExpandName("a.png"), site + "/css/a.png");
+  EXPECT_EQ(viewer_.ExpandName("/pics/a.png"), site + "/pics/a.png") << "under the server root";
+  viewer_.OnFilenameExpanded = [](DocumentViewer&, std::string& name) { name += ".x"; };
+  EXPECT_EQ(viewer_.ExpandName("a.png"), site + "/css/a.png.x");
 }
 
 }  // namespace

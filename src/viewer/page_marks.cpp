@@ -12,8 +12,8 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/page_comments.h"
+#include "platform/percent_escapes.h"
 #include "vocabulary/ascii_case.h"
-#include "vocabulary/url.h"
 
 namespace folium {
 namespace {
@@ -164,7 +164,7 @@ void PageMarks::LinkDrawn(const Rect& area, const UrlTarget& link) {
     if (std::optional<Target> target = FindTarget(url.substr(1))) {
       drawn_.push_back({area, true, std::move(target->name)});
     }
-  } else if (std::optional<std::string> uri = PlainUri(url)) {
+  } else if (std::optional<std::string> uri = PlainUri(copy_.Settings.Names.LinkUrl(url))) {
     drawn_.push_back({area, false, std::move(*uri)});
   }
 }

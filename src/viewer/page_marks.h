@@ -4,9 +4,10 @@
 // entry for each heading that starts on it. They go into the page metafile as page
 // comments, which the PDF renderer turns into annotations, destinations and bookmarks.
 //
-// A link to another document or site keeps its URL (made plain 7-bit text); a link to a
-// name in the document ("#name") jumps to that name's position, and one to a name the
-// document lacks becomes nothing. Script links become nothing too.
+// A link to another document or site keeps its URL (made plain 7-bit text), resolved
+// against the document's base when it names one; a link to a name in the document
+// ("#name") jumps to that name's position, and one to a name the document lacks becomes
+// nothing. Script links become nothing too.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -110,11 +110,13 @@ std::optional<int> CodePageForCharset(uint8_t charset) {
   return std::nullopt;
 }
 
-std::optional<int> CodePageFromCharsetText(std::string_view text) {
+std::optional<TextEncoding> EncodingFromCharsetText(std::string_view text) {
+  if (const std::optional<TextEncoding> labelled = EncodingForLabel(CharsetLabelOf(text))) return labelled;
   if (const std::optional<uint8_t> charset = FindCharsetName(text)) {
-    return CodePageForCharset(*charset == kEucJpCharset ? kShiftJisCharset : *charset);
+    const uint8_t decodedAs = *charset == kEucJpCharset ? kShiftJisCharset : *charset;
+    if (const std::optional<int> codePage = CodePageForCharset(decodedAs)) return TextEncoding{*codePage, *charset};
   }
-  if (ascii::FindIgnoreCase(text, "utf-8") != std::string_view::npos) return kCodePageUtf8;
+  if (ascii::FindIgnoreCase(text, "utf-8") != std::string_view::npos) return TextEncoding{kCodePageUtf8, kAnsiCharset};
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/log_font.h"  // kAnsiCharset, kDefaultCharset, kSymbolCharset
+#include "vocabulary/encoding_labels.h"
 
 namespace folium {
 
@@ -41,18 +42,20 @@ inline constexpr int kMacCodePage = 10000;
 // The names are tried in a fixed order, so overlapping names resolve the same way every
 // time: "iso-8859-15" matches "8859-1" first. kEucJpCharset is returned as it is; turning
 // the document into Shift_JIS is the reader's business. "utf-8" is not a name here: the
-// caller checks for it separately (see CodePageFromCharsetText). No allocation.
+// caller checks for it separately (see EncodingFromCharsetText). No allocation.
 std::optional<uint8_t> FindCharsetName(std::string_view text);
 
 // Code page for a font character set; none when the character set is not known, in which
 // case the caller keeps its current code page. kIso8859_2Charset gives 28592.
 std::optional<int> CodePageForCharset(uint8_t charset);
 
-// The code page a document should be decoded with when it names `text` as its character
-// set: the character set found by FindCharsetName and its code page (EUC-JP gives the
-// Shift_JIS code page, as the reader converts such text first), else 65001 when the text
-// names "utf-8"; none when it names nothing known. This ignores the platform's font
-// substitution, which the property set applies on top.
-std::optional<int> CodePageFromCharsetText(std::string_view text);
+// The encoding a declaration names (a meta charset, an http-equiv content type, a font's
+// charset): first a label of the Encoding Standard (encoding_labels.h); failing that, the
+// first name of the older table found anywhere in the text, with its character set's code
+// page (kEucJpCharset with the Shift_JIS code page, as the reader converts such text
+// first); failing that, UTF-8 when the text names "utf-8"; none when it names nothing
+// known. This ignores the platform's font substitution, which the property set applies on
+// top.
+std::optional<TextEncoding> EncodingFromCharsetText(std::string_view text);
 
 }  // namespace folium

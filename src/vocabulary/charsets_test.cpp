@@ -94,26 +94,40 @@ TEST(CharsetCodePages, PlatformDecodesEveryCodePageOfTheTable) {
   }
 }
 
-TEST(CharsetCodePages, CharsetTextGivesTheCodePageToDecodeWith) {
-  const NameCase cases[] = {
-      {"text/html; charset=koi8-r", 1251},
-      {"iso-8859-15", 1252},
-      {"windows-1252", 1252},
-      {"shift_jis", 932},
-      {"euc-jp", 932},
-      {"iso-8859-2", 28592},
-      {"text/html; charset=utf-8", kCodePageUtf8},
-      {"UTF-8", kCodePageUtf8},
-      {"utf8", -1},
-      {"text/plain", -1},
+TEST(CharsetCodePages, CharsetTextGivesTheEncodingToDecodeWith) {
+  struct Case {
+    const char* text;
+    int codePage;  // -1: nothing known
+    int charset;
   };
-  for (const NameCase& c : cases) {
-    const std::optional<int> codePage = CodePageFromCharsetText(c.text);
-    if (c.charset < 0) {
-      EXPECT_FALSE(codePage.has_value()) << c.text;
+  const Case cases[] = {
+      // Labels of the Encoding Standard decide, whole.
+      {"text/html; charset=koi8-r", 20866, kRussianCharset},
+      {"iso-8859-15", 28605, kAnsiCharset},
+      {"windows-1252", 1252, kAnsiCharset},
+      {"shift_jis", 932, kShiftJisCharset},
+      {"euc-jp", 932, kEucJpCharset},
+      {"iso-8859-2", 28592, kIso8859_2Charset},
+      {"text/html; charset=utf-8", kCodePageUtf8, kAnsiCharset},
+      {"UTF-8", kCodePageUtf8, kAnsiCharset},
+      {"utf8", kCodePageUtf8, kAnsiCharset},
+      {"text/html; charset=\"utf-16\"", kCodePageUtf8, kAnsiCharset},
+      // What is no label is searched for names as before.
+      {"x-mac-greek", 1253, kGreekCharset},
+      {"text/html; charset=windows-1251-x", 1251, kRussianCharset},
+      {"text/html; charset=utf-8-ish", kCodePageUtf8, kAnsiCharset},
+      {"text/plain", -1, 0},
+      {"iso-2022-kr", -1, 0},  // the standard reads it as nothing but one replacement
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<TextEncoding> encoding = EncodingFromCharsetText(c.text);
+    if (c.codePage < 0) {
+      EXPECT_FALSE(encoding.has_value());
     } else {
-      ASSERT_TRUE(codePage.has_value()) << c.text;
-      EXPECT_EQ(*codePage, c.charset) << c.text;
+      ASSERT_TRUE(encoding.has_value());
+      EXPECT_EQ(encoding->codePage, c.codePage);
+      EXPECT_EQ(encoding->charset, c.charset);
     }
   }
 }

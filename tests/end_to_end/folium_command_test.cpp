@@ -142,6 +142,24 @@ TEST_F(FoliumCommand, StandardInputToStandardOutput) {
   EXPECT_THAT(test::RunTool({"pdftotext", pdf.string(), "-"}, true).output, HasSubstr("Καλημέρα"));
 }
 
+// Standard input is read as a file is: the document's own declaration decides its
+// encoding, once.
+TEST_F(FoliumCommand, StandardInputIsReadAsAFileIs) {
+  const fs::path html = WriteFile(Tmp() / "koi8.html",
+                                  "<meta http-equiv=Content-Type content='text/html; charset=koi8-r'>"
+                                  "<p>\xF0\xD2\xC9\xD7\xC5\xD4 caf\xC5");
+  const fs::path fromFile = Tmp() / "koi8-file.pdf";
+  const fs::path piped = Tmp() / "koi8-piped.pdf";
+  ASSERT_EQ(Folium({html.string(), fromFile.string()}).exitCode, 0);
+  const std::string command = std::string("'") + FOLIUM_COMMAND + "' -q - '" + piped.string() + "' < '" +
+                              html.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ExpectCleanPdf(piped);
+  const std::string text = test::RunTool({"pdftotext", piped.string(), "-"}, true).output;
+  EXPECT_THAT(text, HasSubstr("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"));  // "Привет"
+  EXPECT_EQ(text, test::RunTool({"pdftotext", fromFile.string(), "-"}, true).output);
+}
+
 TEST_F(FoliumCommand, FontsAreEmbeddedUnlessAskedNot) {
   if (!test::ToolOnPath("pdffonts")) GTEST_SKIP() << "pdffonts is not installed";
   const fs::path html = Fixture("styled.html");
