@@ -144,8 +144,9 @@ TEST_F(ImageBuildTest, BlocksOfAPartlyCoveredPictureAreBlended) {
     const std::optional<Dib> block = Dib::FromPacked(t.bitmap.info, t.bitmap.bits);
     EXPECT_TRUE(block && block->width() == 64 && block->height() == 64 && block->bitCount() == 32);
     // Red at 100 of 255, its colour multiplied by that coverage, as the record carries it.
-    if (block) EXPECT_EQ(std::vector<uint8_t>(block->Row(63) + 252, block->Row(63) + 256),
-                         (std::vector<uint8_t>{0, 0, 100, 100}));
+    if (block) {
+      EXPECT_EQ(std::vector<uint8_t>(block->Row(63) + 252, block->Row(63) + 256), (std::vector<uint8_t>{0, 0, 100, 100}));
+    }
     return true;
   });
   EXPECT_EQ(blends, 7 * 7);

@@ -620,9 +620,15 @@ TEST(PdfEnum, AlphaBlendsCarryTheirCoverageToTheImage) {
     auto* stencil = dynamic_cast<PdfStream*>(image->StreamDict().ValueOf("Mask"));
     ASSERT_EQ(soft != nullptr, c.smask != nullptr);
     ASSERT_EQ(stencil != nullptr, c.stencil != nullptr);
-    if (soft) EXPECT_EQ(soft->Data().ReadAll(), std::string(c.smask, 2));
-    if (stencil) EXPECT_EQ(stencil->Data().ReadAll(), std::string(c.stencil, 1));
-    if (c.header) EXPECT_EQ(doc.HeaderText(), c.header);
+    if (soft) {
+      EXPECT_EQ(soft->Data().ReadAll(), std::string(c.smask, 2));
+    }
+    if (stencil) {
+      EXPECT_EQ(stencil->Data().ReadAll(), std::string(c.stencil, 1));
+    }
+    if (c.header) {
+      EXPECT_EQ(doc.HeaderText(), c.header);
+    }
   }
 }
 
