@@ -1,7 +1,8 @@
 #pragma once
 // Drawing pictures in paged output, onto the recording canvas whose records the PDF side
 // replays. A picture with transparent pixels is drawn through a mask, so that where it is
-// transparent whatever lies beneath (the page, a background, text) shows.
+// transparent whatever lies beneath (the page, a background, text) shows; one with partly
+// covered pixels is blended over it by their alpha.
 #include <cstdint>
 
 #include "images/image_object.h"

@@ -231,7 +231,7 @@ TEST(ImageDraw, PartlyCoveredPixelsGoThroughASoftMaskUnlessArchival) {
   const Decoded png = Decode(AlphaPng());
   ASSERT_TRUE(png.image);
   for (const bool archival : {false, true}) {
-    SCOPED_TRACE(archival ? "PDF/A-1" : "PDF 1.3");
+    SCOPED_TRACE(archival ? "PDF/A-1" : "not archival");
     Replayed r;
     r.doc = std::make_unique<PdfDocument>(false, 1252, archival);
     r.AddPage(Record([&](Canvas& c) { DrawImagePrint(c, *png.image, nullptr, 10, 20, 60, 40); }));
@@ -429,7 +429,7 @@ TEST(ImageDraw, ReadersListEachPictureOnceAndShowThePageThroughIt) {
   const Decoded png = Decode(AlphaPng());
   ASSERT_TRUE(gif.image && gif.mask && png.image);
   for (bool archival : {false, true}) {
-    SCOPED_TRACE(archival ? "PDF/A-1" : "PDF 1.3");
+    SCOPED_TRACE(archival ? "PDF/A-1" : "not archival");
     PdfDocument doc(false, 1252, archival);
     doc.AddPage();
     doc.Canvas().DrawMetafile(ShowcasePage(*gif.image, *gif.mask, *png.image));

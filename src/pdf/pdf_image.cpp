@@ -98,29 +98,34 @@ PdfImage::PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality, const D
   }
 }
 
-void PdfImage::AddSoftMask(PdfDocument& doc, const Dib& coverage) {
-  PdfStream* soft = doc.CreateStream();
-  PdfDictionary& d = soft->StreamDict();
+namespace {
+
+// A registered image of the given size that another image names as its mask.
+PdfStream* NewMaskImage(PdfDocument& doc, int32_t width, int32_t height) {
+  PdfStream* mask = doc.CreateStream();
+  PdfDictionary& d = mask->StreamDict();
   d.AddName("Type", "XObject");
   d.AddName("Subtype", "Image");
-  d.AddNumber("Width", coverage.width());
-  d.AddNumber("Height", coverage.height());
-  d.AddName("ColorSpace", "DeviceGray");
-  d.AddNumber("BitsPerComponent", 8);
+  d.AddNumber("Width", width);
+  d.AddNumber("Height", height);
+  return mask;
+}
+
+}  // namespace
+
+void PdfImage::AddSoftMask(PdfDocument& doc, const Dib& coverage) {
+  PdfStream* soft = NewMaskImage(doc, coverage.width(), coverage.height());
+  soft->StreamDict().AddName("ColorSpace", "DeviceGray");
+  soft->StreamDict().AddNumber("BitsPerComponent", 8);
   PdfWrite& w = soft->ContentWriter();
   for (int32_t y = 0; y < coverage.height(); ++y) w.AddBytes(coverage.Row(y), static_cast<size_t>(coverage.width()));
   StreamDict().PutItem("SMask", soft);
 }
 
 void PdfImage::AddStencilMask(PdfDocument& doc, const Dib& mask) {
-  PdfStream* stencil = doc.CreateStream();
-  PdfDictionary& d = stencil->StreamDict();
-  d.AddName("Type", "XObject");
-  d.AddName("Subtype", "Image");
-  d.AddNumber("Width", mask.width());
-  d.AddNumber("Height", mask.height());
-  d.PutItem("ImageMask", std::make_unique<PdfRawText>("true"));
-  d.AddNumber("BitsPerComponent", 1);
+  PdfStream* stencil = NewMaskImage(doc, mask.width(), mask.height());
+  stencil->StreamDict().PutItem("ImageMask", std::make_unique<PdfRawText>("true"));
+  stencil->StreamDict().AddNumber("BitsPerComponent", 1);
   // A stencil's 1 bits leave the page as it is, its 0 bits let the image paint.
   PdfWrite& w = stencil->ContentWriter();
   std::vector<uint8_t> row((static_cast<size_t>(mask.width()) + 7) / 8);
