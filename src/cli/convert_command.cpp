@@ -196,6 +196,7 @@ int RunConvertCommand(const ConvertCommand& command, Folium& f, std::ostream& er
       return Fail(err, "cannot read " + command.input + ": " + why);
     }
     f.HtmlFile = command.input;
+    // Device and inode, not the names: a link, "./" or ".." names the same file too.
     std::error_code ec;
     if (!toStandardOutput && fs::equivalent(command.input, output, ec)) {
       return Fail(err, "will not write the PDF over its input " + command.input);

@@ -128,6 +128,30 @@ TEST_F(ImageBuildTest, AnImageInputShowsItsPictureAndAMissingOneItsText) {
   EXPECT_NE(TextStarting(TextsOf(page), u"Send"), nullptr);
 }
 
+// Blocks of a picture whose pixels are partly covered keep that coverage: they are blended
+// over the box, not cut out.
+TEST_F(ImageBuildTest, BlocksOfAPartlyCoveredPictureAreBlended) {
+  WriteTranslucentPng(folder / "glass2x2.png", 2, 2, 100);
+  Build("<body background=glass2x2.png marginwidth=0 marginheight=0><p>x</p>");
+  LayOut(400);
+  const Metafile page = DrawPage(0, 400, 400, true);
+  ASSERT_EQ(PictureBoxes(page).size(), 7u * 7u);
+  int blends = 0;
+  page.Enumerate([&](const EmfRecord& r) {
+    if (r.type() != kEmrAlphaBlend) return true;
+    ++blends;
+    const BitmapTransfer t = ReadBitmapTransfer(r);
+    const std::optional<Dib> block = Dib::FromPacked(t.bitmap.info, t.bitmap.bits);
+    EXPECT_TRUE(block && block->width() == 64 && block->height() == 64 && block->bitCount() == 32);
+    // Red at 100 of 255, its colour multiplied by that coverage, as the record carries it.
+    if (block) {
+      EXPECT_EQ(std::vector<uint8_t>(block->Row(63) + 252, block->Row(63) + 256), (std::vector<uint8_t>{0, 0, 100, 100}));
+    }
+    return true;
+  });
+  EXPECT_EQ(blends, 7 * 7);
+}
+
 TEST_F(ImageBuildTest, MapsAreKeptAndMissingPicturesShowTheirBox) {
   Build("<body><map name=Nav><area shape=rect coords='0,0,9,9' href=a.html></map>"
         "<img src=gone.png alt='Gone' usemap=#nav> after</body>");

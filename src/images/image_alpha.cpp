@@ -33,4 +33,16 @@ std::optional<Dib> BuildAlphaMask(const Dib& picture, uint8_t threshold) {
   return mask;
 }
 
+bool HasPartialAlpha(const Dib& picture) {
+  if (picture.bitCount() != 32 || !picture.hasAlpha()) return false;
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    const uint8_t* row = picture.Row(y);
+    for (int32_t x = 0; x < picture.width(); ++x) {
+      const uint8_t a = row[x * 4 + 3];
+      if (a != 0 && a != 255) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace folium

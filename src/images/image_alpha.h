@@ -1,6 +1,8 @@
 #pragma once
-// Pictures with an alpha channel on surfaces that have none: page output keeps no partial
-// coverage, so such a picture is either laid onto white or cut out by a mask.
+// Pictures with an alpha channel. Page output blends a picture whose pixels are partly
+// covered (soft shadows, smoothed edges) over what lies beneath; one whose pixels are
+// only shown or not is cut out by a mask, which every reader knows. Surfaces without
+// alpha lay such a picture onto white.
 #include <cstdint>
 #include <optional>
 
@@ -15,5 +17,9 @@ Dib FlattenOnWhite(const Dib& picture);
 // A monochrome mask (white = transparent) of the pixels whose alpha is below `threshold`;
 // none for a picture without alpha.
 std::optional<Dib> BuildAlphaMask(const Dib& picture, uint8_t threshold = 128);
+
+// Whether some pixel of a 32-bit picture with alpha is neither wholly transparent nor
+// wholly opaque; false for a picture without alpha.
+bool HasPartialAlpha(const Dib& picture);
 
 }  // namespace folium

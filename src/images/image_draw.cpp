@@ -34,13 +34,18 @@ Dib ShowingMask(const Dib& mask, const Rect& part) {
   return showing;
 }
 
+// The part of a picture that lies inside it.
+Rect PartInside(const Dib& image, const Rect& part) {
+  return Rect{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, image.width()),
+              std::min(part.bottom, image.height())};
+}
+
 }  // namespace
 
 void DrawImagePart(Canvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h, const Dib& image,
                    const Rect& part, const Dib* mask) {
   try {
-    const Rect inside{std::max(part.left, 0), std::max(part.top, 0),
-                      std::min(part.right, image.width()), std::min(part.bottom, image.height())};
+    const Rect inside = PartInside(image, part);
     if (inside.IsEmpty() || w == 0 || h == 0) return;
     if (mask && (mask->width() != image.width() || mask->height() != image.height())) mask = nullptr;
     if (!mask) {
@@ -78,6 +83,7 @@ PrintPicture PictureForPrint(const ImageObject& image, const Dib* fetchedMask) {
       return {&gif.FirstFrameBitmap(), gif.FirstFrameMask()};
     }
     case ImageObjectKind::GpImage:
+      if (image.PartlyCovered()) return {image.bitmap(), nullptr, true};
       return {image.bitmap(), image.AlphaMask()};
     case ImageObjectKind::Bitmap:
       break;
@@ -90,14 +96,30 @@ const Dib* BitmapOfImage(const ImageObject& image) {
   return PictureForPrint(image, nullptr).bitmap;
 }
 
+void DrawPicturePart(Canvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h, const PrintPicture& picture,
+                     const Rect& part) {
+  if (!picture.bitmap) return;
+  const Dib& image = *picture.bitmap;
+  if (!picture.blend) {
+    DrawImagePart(canvas, x, y, w, h, image, part, picture.mask);
+    return;
+  }
+  try {
+    const Rect inside = PartInside(image, part);
+    if (inside.IsEmpty() || w == 0 || h == 0) return;
+    canvas.AlphaBlend(x, y, w, h, image, inside.left, inside.top, inside.Width(), inside.Height(), false);
+  } catch (const std::exception&) {
+    // As DrawImagePart: the place stays empty.
+  }
+}
+
 void DrawImagePrint(Canvas& canvas, const ImageObject& image, const Dib* fetchedMask, int32_t x,
                     int32_t y, int32_t w, int32_t h) {
   try {
     const PrintPicture picture = PictureForPrint(image, fetchedMask);
     if (!picture.bitmap) return;
     const Dib& bitmap = *picture.bitmap;
-    DrawImagePart(canvas, x, y, w, h, bitmap, Rect{0, 0, bitmap.width(), bitmap.height()},
-                  picture.mask);
+    DrawPicturePart(canvas, x, y, w, h, picture, Rect{0, 0, bitmap.width(), bitmap.height()});
   } catch (const std::exception&) {
   }
 }

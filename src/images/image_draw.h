@@ -1,7 +1,8 @@
 #pragma once
 // Drawing pictures in paged output, onto the recording canvas whose records the PDF side
 // replays. A picture with transparent pixels is drawn through a mask, so that where it is
-// transparent whatever lies beneath (the page, a background, text) shows.
+// transparent whatever lies beneath (the page, a background, text) shows; one with partly
+// covered pixels is blended over it by their alpha.
 #include <cstdint>
 
 #include "images/image_object.h"
@@ -31,13 +32,23 @@ void DrawMaskedPrint(Canvas& canvas, int32_t x, int32_t y, int32_t partHeight, i
 struct PrintPicture {
   const Dib* bitmap = nullptr;
   const Dib* mask = nullptr;  // white: transparent; null: opaque throughout
+  // The bitmap's 32-bit pixels carry straight alpha, by which they are blended over what
+  // lies beneath (no mask then).
+  bool blend = false;
 };
 
 // An animated GIF: its first frame with that frame's mask. A picture with alpha: its
-// pixels, with a mask of those less than half covered. A bitmap: the bitmap with
-// `fetchedMask`, the mask FetchImage gave with it. The pictures are made once and kept
-// with the image, so that every drawing hands the same bitmap on.
+// pixels, blended by their alpha when some are partly covered, else with a mask of those
+// that are transparent. A bitmap: the bitmap with `fetchedMask`, the mask FetchImage
+// gave with it. The pictures are made once and kept with the image, so that every
+// drawing hands the same bitmap on.
 PrintPicture PictureForPrint(const ImageObject& image, const Dib* fetchedMask);
+
+// The `part` of the picture (pixels from its top-left corner) stretched onto w x h at
+// (x, y): blended, through its mask, or copied, as the picture says. Errors are
+// swallowed.
+void DrawPicturePart(Canvas& canvas, int32_t x, int32_t y, int32_t w, int32_t h, const PrintPicture& picture,
+                     const Rect& part);
 
 // The image object's platform bitmap, as tiled backgrounds use it (PictureForPrint's);
 // none for the broken-image placeholder.

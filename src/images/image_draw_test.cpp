@@ -72,14 +72,25 @@ std::vector<uint8_t> AnimatedGif() {
               Frame(3, 2, {2, 2, 2, 2, 2, 2}, -1)});
 }
 
-std::vector<uint8_t> AlphaPng() {
+std::vector<uint8_t> Rgba3x2(std::vector<uint8_t> rows) {
   test_images::PngLayout png;
   png.width = 3;
   png.height = 2;
   png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
-  png.rows = {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 100,  //
-              0, 0, 255, 200, 0, 0, 0, 0, 255, 255, 255, 255};
+  png.rows = std::move(rows);
   return test_images::EncodePng(png);
+}
+
+// Some pixels partly covered (alpha 100 and 200).
+std::vector<uint8_t> AlphaPng() {
+  return Rgba3x2({255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 100,  //
+                  0, 0, 255, 200, 0, 0, 0, 0, 255, 255, 255, 255});
+}
+
+// Every pixel wholly covered or not at all.
+std::vector<uint8_t> CutOutPng() {
+  return Rgba3x2({255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 255, 0,  //
+                  0, 0, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255});
 }
 
 std::vector<uint8_t> PalettePng() {
@@ -190,7 +201,7 @@ std::vector<FormatCase> FormatCases() {
   return {
       {"transparent GIF", TransparentGif(), itNone, {{kGreen, X, kGreen}, {kBlue, kBlue, X}}},
       {"animated GIF, first frame", AnimatedGif(), itNone, {{X, kRed, kRed}, {kRed, kRed, kRed}}},
-      {"PNG with alpha", AlphaPng(), itNone, {{kRed, X, X}, {kBlue, X, kWhite}}},
+      {"PNG with alpha 0 and 255 only", CutOutPng(), itNone, {{kRed, X, X}, {kBlue, X, kWhite}}},
       {"palette PNG", PalettePng(), itCorner, {{kRed, kBlue, kRed}, {kBlue, kBlue, kRed}}},
       {"palette BMP, corner mask", PaletteBmp(), itCorner, {{kGreen, kRed, X}, {X, X, kRed}}},
       {"palette BMP", PaletteBmp(), itNone, {{kGreen, kRed, kWhite}, {kWhite, kWhite, kRed}}},
@@ -213,6 +224,58 @@ TEST(ImageDraw, EachFormatBecomesOneImageWithTheMaskItNeeds) {
   }
 }
 
+// A picture whose pixels are partly covered is blended by their coverage where the file
+// may carry it: a soft mask, and PDF 1.4 for it; an archival file keeps a stencil of the
+// pixels at least half covered. The colours come back as the picture had them.
+TEST(ImageDraw, PartlyCoveredPixelsGoThroughASoftMaskUnlessArchival) {
+  const Decoded png = Decode(AlphaPng());
+  ASSERT_TRUE(png.image);
+  for (const bool archival : {false, true}) {
+    SCOPED_TRACE(archival ? "PDF/A-1" : "not archival");
+    Replayed r;
+    r.doc = std::make_unique<PdfDocument>(false, 1252, archival);
+    r.AddPage(Record([&](Canvas& c) { DrawImagePrint(c, *png.image, nullptr, 10, 20, 60, 40); }));
+    ASSERT_EQ(r.images.size(), 1u);
+    PdfImage& image = *r.images[0];
+    auto* soft = dynamic_cast<PdfStream*>(image.StreamDict().ValueOf("SMask"));
+    const std::string header = r.doc->HeaderText();
+    const ColorRef X = kSeeThrough;
+    if (archival) {
+      EXPECT_EQ(soft, nullptr);
+      EXPECT_EQ(PixelsOf(image), (Picture{{kRed, X, X}, {kBlue, X, kWhite}}));
+      EXPECT_EQ(header.substr(0, 9), "%PDF-1.4\n");
+      continue;
+    }
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(StencilOf(image), nullptr);
+    EXPECT_EQ(soft->StreamDict().PdfTextOf("ColorSpace")->Value(), "DeviceGray");
+    EXPECT_EQ(soft->Data().ReadAll(), std::string("\xFF\x00\x64\xC8\x00\xFF", 6));
+    const Picture colours = PixelsOf(image);
+    EXPECT_EQ(colours[0][0], kRed);
+    EXPECT_EQ(colours[0][2], kBlue);
+    EXPECT_EQ(colours[1][0], kBlue);
+    EXPECT_EQ(colours[1][2], kWhite);
+    EXPECT_EQ(header, "%PDF-1.4\n");
+  }
+}
+
+// A page without partly covered pixels keeps the oldest header.
+TEST(ImageDraw, PicturesCutOutByAStencilKeepPdf13) {
+  const Decoded png = Decode(CutOutPng());
+  const Decoded gif = Decode(TransparentGif());
+  ASSERT_TRUE(png.image && gif.image);
+  Replayed r = Replay([&](Canvas& c) {
+    DrawImagePrint(c, *png.image, nullptr, 0, 0, 30, 20);
+    DrawImagePrint(c, *gif.image, gif.Mask(), 40, 0, 30, 20);
+  });
+  ASSERT_EQ(r.images.size(), 2u);
+  for (PdfImage* image : r.images) {
+    EXPECT_NE(StencilOf(*image), nullptr);
+    EXPECT_EQ(image->StreamDict().ValueOf("SMask"), nullptr);
+  }
+  EXPECT_EQ(r.doc->HeaderText(), "%PDF-1.3\n");
+}
+
 TEST(ImageDraw, JpegIsOpaque) {
   const Decoded jpeg = Decode(GreyJpeg(), itCorner);
   ASSERT_TRUE(jpeg.image);
@@ -225,7 +288,7 @@ TEST(ImageDraw, JpegIsOpaque) {
     for (ColorRef c : row) EXPECT_NEAR(RedOf(c), 90, 3);
 }
 
-TEST(ImageDraw, APictureShownOftenIsOneImageAndOneStencil) {
+TEST(ImageDraw, APictureShownOftenIsOneImageAndOneMask) {
   const Decoded gif = Decode(TransparentGif());
   const Decoded png = Decode(AlphaPng());
   const Decoded animation = Decode(AnimatedGif());
@@ -249,9 +312,13 @@ TEST(ImageDraw, APictureShownOftenIsOneImageAndOneStencil) {
     r.doc->WriteToStream(out, 0);
     return out.ReadAll();
   }();
-  size_t stencils = 0;
-  for (size_t at = file.find("/ImageMask true"); at != std::string::npos; at = file.find("/ImageMask true", at + 1)) ++stencils;
-  EXPECT_EQ(stencils, 3u);
+  const auto count = [&file](std::string_view what) {
+    size_t n = 0;
+    for (size_t at = file.find(what); at != std::string::npos; at = file.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("/ImageMask true"), 2u) << "the GIFs' stencils";
+  EXPECT_EQ(count("/SMask "), 1u) << "the PNG's soft mask";
 }
 
 TEST(ImageDraw, GifDrawsItsCurrentFrameWhileVisible) {
@@ -362,7 +429,7 @@ TEST(ImageDraw, ReadersListEachPictureOnceAndShowThePageThroughIt) {
   const Decoded png = Decode(AlphaPng());
   ASSERT_TRUE(gif.image && gif.mask && png.image);
   for (bool archival : {false, true}) {
-    SCOPED_TRACE(archival ? "PDF/A-1" : "PDF 1.3");
+    SCOPED_TRACE(archival ? "PDF/A-1" : "not archival");
     PdfDocument doc(false, 1252, archival);
     doc.AddPage();
     doc.Canvas().DrawMetafile(ShowcasePage(*gif.image, *gif.mask, *png.image));
@@ -376,7 +443,7 @@ TEST(ImageDraw, ReadersListEachPictureOnceAndShowThePageThroughIt) {
     std::string line;
     std::map<std::string, std::string> pictures;  // object -> size
     int drawings = 0;
-    int masks = 0;
+    std::map<std::string, int> masks;  // kind -> drawings
     while (std::getline(rows, line)) {
       std::istringstream fields(line);
       std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
@@ -385,13 +452,16 @@ TEST(ImageDraw, ReadersListEachPictureOnceAndShowThePageThroughIt) {
         pictures[object] = width + "x" + height;
         ++drawings;
       }
-      if (type == "mask") ++masks;
+      if (type == "mask" || type == "smask") ++masks[type];
     }
     std::multiset<std::string> sizes;
     for (const auto& [object, size] : pictures) sizes.insert(size);
     EXPECT_EQ(sizes, (std::multiset<std::string>{"3x2", "3x2", "16x16"})) << list.output;
     EXPECT_EQ(drawings, 4) << list.output;
-    EXPECT_EQ(masks, 4) << list.output;
+    // The PNG's pixels are partly covered: a soft mask where the file may have one.
+    const std::map<std::string, int> expectedMasks =
+        archival ? std::map<std::string, int>{{"mask", 4}} : std::map<std::string, int>{{"mask", 3}, {"smask", 1}};
+    EXPECT_EQ(masks, expectedMasks) << list.output;
 
     // At 96 dots per inch a page pixel is a rendered pixel; sample the middle of each
     // picture pixel.
@@ -407,8 +477,10 @@ TEST(ImageDraw, ReadersListEachPictureOnceAndShowThePageThroughIt) {
     }
     EXPECT_TRUE(Shows(page, 65, 15, kRed));
     EXPECT_TRUE(Shows(page, 75, 15, kPageGreen));
-    EXPECT_TRUE(Shows(page, 85, 15, kPageGreen));  // alpha 100 of 255: less than half covered
-    EXPECT_TRUE(Shows(page, 65, 25, kBlue));       // alpha 200
+    // Blue at alpha 100 and 200 of 255 over the page's green: blended, or in an archival
+    // file shown where at least half covered.
+    EXPECT_TRUE(Shows(page, 85, 15, archival ? kPageGreen : Rgb(97, 140, 197)));
+    EXPECT_TRUE(Shows(page, 65, 25, archival ? kBlue : Rgb(34, 50, 235)));
     EXPECT_TRUE(Shows(page, 85, 25, kWhite));
     EXPECT_TRUE(Shows(page, 112, 12, kPageGreen));  // the broken-image picture's margin
     EXPECT_TRUE(Shows(page, 144, 20, Rgb(255, 255, 0)));

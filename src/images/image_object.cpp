@@ -39,4 +39,10 @@ const Dib* ImageObject::AlphaMask() const {
   return alphaMask_ ? &*alphaMask_ : nullptr;
 }
 
+bool ImageObject::PartlyCovered() const {
+  if (kind_ != ImageObjectKind::GpImage) return false;
+  if (!partlyCovered_) partlyCovered_ = HasPartialAlpha(*bitmap());
+  return *partlyCovered_;
+}
+
 }  // namespace folium

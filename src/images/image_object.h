@@ -42,9 +42,12 @@ class ImageObject {
   const Dib* bitmap() const { return std::get_if<Dib>(&content_); }
   Dib* bitmap() { return std::get_if<Dib>(&content_); }
   // For a GpImage with alpha, a mask (white: transparent) of the pixels less than half
-  // covered, made once; null for every other picture. Page output knows no partial
-  // coverage: a pixel either shows or lets what lies beneath show.
+  // covered, made once; null for every other picture. Output that knows no partial
+  // coverage draws through it: a pixel either shows or lets what lies beneath show.
   const Dib* AlphaMask() const;
+  // Whether a GpImage has pixels that are partly covered (HasPartialAlpha), found once;
+  // such a picture is blended rather than cut out by its mask.
+  bool PartlyCovered() const;
 
   // The animation of an AnimatedGif; null otherwise.
   GIFImage* gif() const {
@@ -62,6 +65,7 @@ class ImageObject {
   std::variant<Dib, std::unique_ptr<GIFImage>> content_;
   mutable bool alphaMaskMade_ = false;
   mutable std::optional<Dib> alphaMask_;
+  mutable std::optional<bool> partlyCovered_;
 };
 
 }  // namespace folium

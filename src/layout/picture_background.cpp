@@ -47,9 +47,9 @@ void PictureBackground::DrawTiled(Canvas& canvas, const BackgroundTiling& tiling
     BackgroundTiling blocks = tiling;
     blocks.image = Size{tiling.image.cx * block->across, tiling.image.cy * block->down};
     const Rect whole{0, 0, block->bitmap.width(), block->bitmap.height()};
-    const Dib* mask = block->mask ? &*block->mask : nullptr;
+    const PrintPicture picture{&block->bitmap, block->mask ? &*block->mask : nullptr, block->blend};
     blocks.ForEachTile(area, [&](const Rect& tile) {
-      DrawImagePart(canvas, tile.left, tile.top, tile.Width(), tile.Height(), block->bitmap, whole, mask);
+      DrawPicturePart(canvas, tile.left, tile.top, tile.Width(), tile.Height(), picture, whole);
     });
   } else {
     tiling.ForEachTile(area, [&](const Rect& tile) {
@@ -84,16 +84,20 @@ const PictureBackground::TileBlock* PictureBackground::BlockFor(const Background
   TileBlock block;
   block.across = across;
   block.down = down;
-  block.bitmap = Dib(w * across, h * down, 24, true);
+  block.blend = picture.blend;
+  const int step = block.blend ? 4 : 3;
+  block.bitmap = Dib(w * across, h * down, block.blend ? 32 : 24, true);
+  block.bitmap.setHasAlpha(block.blend);
   if (picture.mask) block.mask = NewMaskBitmap(w * across, h * down);
   for (int32_t y = 0; y < h * down; ++y) {
     uint8_t* row = block.bitmap.Row(y);
     uint8_t* maskRow = block.mask ? block.mask->Row(y) : nullptr;
     for (int32_t x = 0; x < w * across; ++x) {
       const ColorRef c = source.PixelColor(x % w, y % h);
-      row[3 * x] = BlueOf(c);
-      row[3 * x + 1] = GreenOf(c);
-      row[3 * x + 2] = RedOf(c);
+      row[step * x] = BlueOf(c);
+      row[step * x + 1] = GreenOf(c);
+      row[step * x + 2] = RedOf(c);
+      if (block.blend) row[step * x + 3] = source.Row(y % h)[4 * (x % w) + 3];
       if (maskRow && picture.mask->PixelColor(x % w, y % h) == Rgb(255, 255, 255)) {
         maskRow[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
       }

@@ -34,6 +34,7 @@ class PictureBackground : public BackgroundImage {
     int32_t down = 1;
     Dib bitmap;
     std::optional<Dib> mask;
+    bool blend = false;  // the bitmap has 32-bit pixels with the picture's alpha
   };
   const TileBlock* BlockFor(const BackgroundTiling& tiling, const Rect& area);
 

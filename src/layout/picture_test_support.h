@@ -26,11 +26,23 @@ inline void WriteGreyPng(const std::filesystem::path& path, uint32_t w, uint32_t
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The destination of every picture transfer (stretched or masked), in record order.
+// A PNG of w x h in one red, each pixel covered `alpha` of 255, written to `path`.
+inline void WriteTranslucentPng(const std::filesystem::path& path, uint32_t w, uint32_t h, uint8_t alpha) {
+  test_images::PngLayout png;
+  png.width = w;
+  png.height = h;
+  png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  for (uint32_t i = 0; i < w * h; ++i) png.rows.insert(png.rows.end(), {255, 0, 0, alpha});
+  const std::vector<uint8_t> bytes = test_images::EncodePng(png);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The destination of every picture transfer (stretched, masked or blended), in record order.
 inline std::vector<Rect> PictureBoxes(const Metafile& page) {
   std::vector<Rect> boxes;
   page.Enumerate([&](const EmfRecord& r) {
-    if (r.type() == kEmrStretchDiBits || r.type() == kEmrPlgBlt) {
+    if (r.type() == kEmrStretchDiBits || r.type() == kEmrPlgBlt || r.type() == kEmrAlphaBlend) {
       const BitmapTransfer t = ReadBitmapTransfer(r);
       boxes.push_back(Rect{t.dest.x, t.dest.y, t.dest.x + t.destSize.cx, t.dest.y + t.destSize.cy});
     }

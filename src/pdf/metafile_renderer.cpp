@@ -112,6 +112,34 @@ std::optional<Dib> MaskPiece(const BitmapTransfer& t, const BitmapPiece& piece) 
   return part;
 }
 
+// How far each pixel of an alpha blend's piece covers what lies beneath (an 8-bit bitmap
+// of the piece's size, 0 not at all to 255 wholly), with `colours` (the piece copied
+// from the source) divided by the coverage its pixels were multiplied with. None when the
+// blend covers wholly throughout.
+std::optional<Dib> CoveragePiece(uint32_t blend, const Dib& source, const BitmapPiece& piece, Dib& colours) {
+  const unsigned constant = BlendConstantAlpha(blend);
+  const bool perPixel = BlendAlphaFormat(blend) == kAcSrcAlpha && source.bitCount() == 32 && colours.bitCount() == 24;
+  if (!perPixel && constant == 255) return std::nullopt;
+  Dib coverage(piece.width, piece.height, 8, true);
+  for (int32_t y = 0; y < piece.height; ++y) {
+    const uint8_t* src = source.Row(piece.y + y);
+    uint8_t* colour = colours.Row(y);
+    uint8_t* out = coverage.Row(y);
+    for (int32_t x = 0; x < piece.width; ++x) {
+      unsigned a = 255;
+      if (perPixel) {
+        a = src[4 * (piece.x + x) + 3];
+        for (int c = 0; c < 3; ++c) {
+          uint8_t& v = colour[3 * x + c];
+          v = a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (v * 255u + a / 2) / a));
+        }
+      }
+      out[x] = static_cast<uint8_t>((a * constant + 127) / 255);
+    }
+  }
+  return coverage;
+}
+
 // Bytes up to 32 (spaces and control characters) around an outline title.
 std::string_view TrimTitle(std::string_view title) {
   while (!title.empty() && static_cast<uint8_t>(title.front()) <= 32) title.remove_prefix(1);
@@ -215,7 +243,8 @@ bool PdfEnum::HandleRecord(const EmfRecord& r) {
     case kEmrBitBlt:
     case kEmrStretchBlt:
     case kEmrStretchDiBits:
-    case kEmrPlgBlt: return DrawTransfer(r);
+    case kEmrPlgBlt:
+    case kEmrAlphaBlend: return DrawTransfer(r);
     case kEmrExtTextOutW: return DrawText(TextOutView(r));
     case kEmrGdiComment: return OnComment(CommentView(r));
     default: return true;
@@ -711,7 +740,8 @@ bool PdfEnum::DrawTransfer(const EmfRecord& r) {
 // of the part of its source that lies inside the bitmap, as an image of 1 bit per pixel
 // for a monochrome bitmap and of 24 bits otherwise. A masked transfer's mask goes with
 // the image as its stencil, so that the page shows where the mask is black; a mask we
-// cannot read leaves the picture opaque.
+// cannot read leaves the picture opaque. An alpha blend's coverage goes with the image
+// (the document decides how the file carries it).
 void PdfEnum::DrawBitmap(const BitmapTransfer& t) {
   const std::optional<Dib> dib = Dib::FromPacked(t.bitmap.info, t.bitmap.bits, t.bitmap.usage);
   // A bitmap in a form we cannot read (a compressed picture, say) is left out.
@@ -721,8 +751,13 @@ void PdfEnum::DrawBitmap(const BitmapTransfer& t) {
   PdfBox box = PlaceBitmap(piece->destX, piece->destY, piece->destWidth, piece->destHeight);
   if (Cur().clip.LeavesOut(box)) return;
   const uint16_t bitCount = dib->bitCount() == 1 ? 1 : 24;
-  const Dib copy = dib->CopyRect(piece->x, piece->y, piece->width, piece->height, bitCount);
+  Dib copy = dib->CopyRect(piece->x, piece->y, piece->width, piece->height, bitCount);
   if (copy.empty()) return;
+  if (t.blend) {
+    const std::optional<Dib> coverage = CoveragePiece(*t.blend, *dib, *piece, copy);
+    doc_.DrawBitmap(copy, &box, nullptr, coverage ? &*coverage : nullptr);
+    return;
+  }
   const std::optional<Dib> mask = MaskPiece(t, *piece);
   doc_.DrawBitmap(copy, &box, mask ? &*mask : nullptr);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -561,6 +562,73 @@ TEST(PdfEnum, MaskedTransferDrawsItsPieceThroughItsStencil) {
     auto* stencil = dynamic_cast<PdfStream*>(image->StreamDict().ValueOf("Mask"));
     ASSERT_NE(stencil, nullptr);
     EXPECT_EQ(stencil->Data().ReadAll(), std::string("\x40\x00", 2));  // top row: the source's (2, 0) stays out
+  }
+}
+
+// An alpha blend's piece becomes an image of its colours (divided by the coverage they
+// were multiplied with) and a coverage the document turns into a soft mask, a stencil or
+// nothing.
+TEST(PdfEnum, AlphaBlendsCarryTheirCoverageToTheImage) {
+  // Three pixels, B G R A premultiplied: red half covered, blue not covered, green wholly.
+  Dib source(3, 1, 32);
+  const uint8_t pixels[] = {0, 0, 128, 128, 0, 0, 0, 0, 0, 255, 0, 255};
+  std::memcpy(source.Row(0), pixels, sizeof pixels);
+  const std::vector<uint8_t> info = source.InfoBytes();
+  struct Case {
+    const char* name;
+    uint32_t blend;
+    int32_t sx;  // the source's first column; two columns are drawn
+    bool archival;
+    std::string colours;
+    const char* smask;    // the soft mask's two bytes, or null for none
+    const char* stencil;  // the stencil's row byte, or null for none
+    const char* header;
+  };
+  const std::string redBlack("\xFF\x00\x00\x00\x00\x00", 6);
+  const std::string asStored("\x80\x00\x00\x00\x00\x00", 6);
+  const Case cases[] = {
+      {"partly covered", BlendFunction(255, kAcSrcAlpha), 0, false, redBlack, "\x80\x00", nullptr, "%PDF-1.4\n"},
+      {"shown or not", BlendFunction(255, kAcSrcAlpha), 1, false, std::string("\x00\x00\x00\x00\xFF\x00", 6),
+       nullptr, "\x80", "%PDF-1.3\n"},
+      {"partly covered, archival", BlendFunction(255, kAcSrcAlpha), 0, true, redBlack, nullptr, "\x40", nullptr},
+      {"the whole source faded", BlendFunction(51, 0), 0, false, asStored, "\x33\x33", nullptr, "%PDF-1.4\n"},
+      {"neither faded nor its own coverage", BlendFunction(255, 0), 0, false, asStored, nullptr, nullptr,
+       "%PDF-1.3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BitmapTransferFields t;
+    t.bounds = {10, 10, 29, 19};
+    t.dest = {10, 10};
+    t.destSize = {20, 10};
+    t.blend = c.blend;
+    t.source = {c.sx, 0};
+    t.sourceSize = {2, 1};
+    t.info = info;
+    t.bits = source.bits();
+    EmfBuilder b;
+    b.W().AlphaBlend(t);
+    PdfDocument doc(false, 1252, c.archival);
+    doc.AddPage();
+    EXPECT_EQ(doc.Canvas().DrawMetafile(b.Finish(), 1, 0, 0).status, EnumerateStatus::Completed);
+    EXPECT_NE(test::PageContent(doc.Pages().back()).find("15 0 0 7.5 7.5 827 cm\n/CorImg0 Do\n"),
+              std::string::npos);
+    PdfImage* image = OnlyImage(doc);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Data().ReadAll(), c.colours);
+    auto* soft = dynamic_cast<PdfStream*>(image->StreamDict().ValueOf("SMask"));
+    auto* stencil = dynamic_cast<PdfStream*>(image->StreamDict().ValueOf("Mask"));
+    ASSERT_EQ(soft != nullptr, c.smask != nullptr);
+    ASSERT_EQ(stencil != nullptr, c.stencil != nullptr);
+    if (soft) {
+      EXPECT_EQ(soft->Data().ReadAll(), std::string(c.smask, 2));
+    }
+    if (stencil) {
+      EXPECT_EQ(stencil->Data().ReadAll(), std::string(c.stencil, 1));
+    }
+    if (c.header) {
+      EXPECT_EQ(doc.HeaderText(), c.header);
+    }
   }
 }
 

@@ -44,6 +44,8 @@ enum PdfAnnotationSubType : uint8_t {
 class PdfDocument {
  public:
   static constexpr std::string_view kProducer = "Corvane PDF engine 1.12";
+  // The header of a file that is not archival but has an image with a soft mask.
+  static constexpr std::string_view kHeaderWithSoftMasks = "%PDF-1.4\n";
 
   // CodePage 0 means the system's default ANSI code page.
   explicit PdfDocument(bool WithOutlines = false, int CodePage = 0, bool PdfA1 = false);
@@ -106,6 +108,7 @@ class PdfDocument {
   // Created on first use (the rebuild always creates one).
   PdfInfo& Info();
   PdfDictionary& RootPages() { return *rootPages_; }
+  // "%PDF-1.3", or "%PDF-1.4" in an archival file or once an image has a soft mask.
   const std::string& HeaderText() const { return header_; }
   PdfCanvas& Canvas() { return *canvas_; }
   const std::vector<PdfPage*>& Pages() const { return pages_; }
@@ -155,8 +158,13 @@ class PdfDocument {
   // when JpegQuality is not 0. With a box (points) it is drawn there with DrawXObjectAt.
   // nullptr, drawing nothing, for an empty bitmap. A mask (black: transparent) goes with
   // the image as its stencil (PdfImage); the same bitmap with another mask, or none, is
-  // another image. (pdf_image.cpp)
-  PdfImage* DrawBitmap(const Dib& bitmap, const PdfBox* box = nullptr, const Dib* mask = nullptr);
+  // another image. A coverage (8 bits per pixel of the bitmap's size, 0 transparent to
+  // 255 opaque) takes the mask's place: with pixels partly covered it becomes the
+  // image's soft mask, which raises the file's header to PDF 1.4; in an archival file,
+  // or with every pixel wholly covered or not at all, it becomes a stencil of the pixels
+  // less than half covered. (pdf_image.cpp)
+  PdfImage* DrawBitmap(const Dib& bitmap, const PdfBox* box = nullptr, const Dib* mask = nullptr,
+                       const Dib* coverage = nullptr);
 
   // --- destinations, links and outlines ---
   PdfDestination* NewDestination();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,11 +57,11 @@ class WriterSink : public ByteStream {
 
 }  // namespace
 
-ImageFingerprint FingerprintOf(const Dib& bitmap, const Dib* mask) {
+ImageFingerprint FingerprintOf(const Dib& bitmap, const Dib* mask, const Dib* coverage) {
   ImageFingerprint f;
   uLong crc = crc32(0, nullptr, 0);
   uLong adler = adler32(0, nullptr, 0);
-  for (const Dib* part : {&bitmap, mask}) {
+  for (const Dib* part : {&bitmap, mask, coverage}) {
     if (!part) continue;
     const std::vector<uint8_t> header = part->InfoBytes();
     const std::span<const uint8_t> bits(part->bits());
@@ -74,7 +75,7 @@ ImageFingerprint FingerprintOf(const Dib& bitmap, const Dib* mask) {
   return f;
 }
 
-PdfImage::PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality, const Dib* mask)
+PdfImage::PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality, const Dib* mask, const Dib* coverage)
     : PdfXObject(doc), width_(bitmap.width()), height_(bitmap.height()) {
   if (bitmap.empty()) throw EPdfInvalidValue("TPdfImage");
   PdfDictionary& d = StreamDict();
@@ -90,18 +91,41 @@ PdfImage::PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality, const D
   d.AddNumber("Width", width_);
   d.AddNumber("Height", height_);
   d.AddNumber("BitsPerComponent", 8);
-  if (mask && !mask->empty()) AddStencilMask(doc, *mask);
+  if (coverage && !coverage->empty()) {
+    AddSoftMask(doc, *coverage);
+  } else if (mask && !mask->empty()) {
+    AddStencilMask(doc, *mask);
+  }
+}
+
+namespace {
+
+// A registered image of the given size that another image names as its mask.
+PdfStream* NewMaskImage(PdfDocument& doc, int32_t width, int32_t height) {
+  PdfStream* mask = doc.CreateStream();
+  PdfDictionary& d = mask->StreamDict();
+  d.AddName("Type", "XObject");
+  d.AddName("Subtype", "Image");
+  d.AddNumber("Width", width);
+  d.AddNumber("Height", height);
+  return mask;
+}
+
+}  // namespace
+
+void PdfImage::AddSoftMask(PdfDocument& doc, const Dib& coverage) {
+  PdfStream* soft = NewMaskImage(doc, coverage.width(), coverage.height());
+  soft->StreamDict().AddName("ColorSpace", "DeviceGray");
+  soft->StreamDict().AddNumber("BitsPerComponent", 8);
+  PdfWrite& w = soft->ContentWriter();
+  for (int32_t y = 0; y < coverage.height(); ++y) w.AddBytes(coverage.Row(y), static_cast<size_t>(coverage.width()));
+  StreamDict().PutItem("SMask", soft);
 }
 
 void PdfImage::AddStencilMask(PdfDocument& doc, const Dib& mask) {
-  PdfStream* stencil = doc.CreateStream();
-  PdfDictionary& d = stencil->StreamDict();
-  d.AddName("Type", "XObject");
-  d.AddName("Subtype", "Image");
-  d.AddNumber("Width", mask.width());
-  d.AddNumber("Height", mask.height());
-  d.PutItem("ImageMask", std::make_unique<PdfRawText>("true"));
-  d.AddNumber("BitsPerComponent", 1);
+  PdfStream* stencil = NewMaskImage(doc, mask.width(), mask.height());
+  stencil->StreamDict().PutItem("ImageMask", std::make_unique<PdfRawText>("true"));
+  stencil->StreamDict().AddNumber("BitsPerComponent", 1);
   // A stencil's 1 bits leave the page as it is, its 0 bits let the image paint.
   PdfWrite& w = stencil->ContentWriter();
   std::vector<uint8_t> row((static_cast<size_t>(mask.width()) + 7) / 8);
@@ -183,10 +207,59 @@ bool PdfImage::WriteJpeg(const Dib& bitmap, int quality) {
 
 // --- the document's image drawing ---
 
-PdfImage* PdfDocument::DrawBitmap(const Dib& bitmap, const PdfBox* box, const Dib* mask) {
+namespace {
+
+enum class Coverage { Whole, ShownOrNot, Partial };
+
+Coverage CoverageKind(const Dib& coverage) {
+  Coverage kind = Coverage::Whole;
+  for (int32_t y = 0; y < coverage.height(); ++y) {
+    const uint8_t* row = coverage.Row(y);
+    for (int32_t x = 0; x < coverage.width(); ++x) {
+      if (row[x] == 255) continue;
+      if (row[x] != 0) return Coverage::Partial;
+      kind = Coverage::ShownOrNot;
+    }
+  }
+  return kind;
+}
+
+// A stencil (black: transparent) of the pixels less than half covered.
+Dib StencilOf(const Dib& coverage) {
+  Dib stencil(coverage.width(), coverage.height(), 1);
+  stencil.palette()[1] = RgbQuad{255, 255, 255, 0};
+  for (int32_t y = 0; y < coverage.height(); ++y) {
+    const uint8_t* row = coverage.Row(y);
+    uint8_t* out = stencil.Row(y);
+    for (int32_t x = 0; x < coverage.width(); ++x)
+      if (row[x] >= 128) out[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+  }
+  return stencil;
+}
+
+}  // namespace
+
+PdfImage* PdfDocument::DrawBitmap(const Dib& bitmap, const PdfBox* box, const Dib* mask, const Dib* coverage) {
   if (bitmap.empty()) return nullptr;
   if (mask && mask->empty()) mask = nullptr;
-  const ImageFingerprint fingerprint = FingerprintOf(bitmap, mask);
+  if (coverage && (coverage->empty() || coverage->width() != bitmap.width() || coverage->height() != bitmap.height()))
+    coverage = nullptr;
+  // Soft masks need PDF 1.4 and archival files may not have them: a picture whose pixels
+  // are only shown or not, and any picture in an archival file, gets a stencil.
+  std::optional<Dib> stencil;
+  if (coverage) {
+    const Coverage kind = CoverageKind(*coverage);
+    if (kind == Coverage::Whole) {
+      coverage = nullptr;
+    } else if (kind == Coverage::ShownOrNot || pdfA1_) {
+      stencil = StencilOf(*coverage);
+      mask = &*stencil;
+      coverage = nullptr;
+    } else {
+      mask = nullptr;
+    }
+  }
+  const ImageFingerprint fingerprint = FingerprintOf(bitmap, mask, coverage);
   PdfImage* image = nullptr;
   const auto range = imagesByFingerprint_.equal_range(fingerprint.values[2]);
   for (auto it = range.first; it != range.second; ++it) {
@@ -198,7 +271,8 @@ PdfImage* PdfDocument::DrawBitmap(const Dib& bitmap, const PdfBox* box, const Di
     }
   }
   if (!image) {
-    auto created = std::make_unique<PdfImage>(*this, bitmap, jpegQuality_, mask);
+    auto created = std::make_unique<PdfImage>(*this, bitmap, jpegQuality_, mask, coverage);
+    if (coverage) header_ = kHeaderWithSoftMasks;
     created->SetFingerprint(fingerprint);
     const std::string name = std::string(PdfImage::kNamePrefix) + std::to_string(xobjects_->ItemCount());
     image = static_cast<PdfImage*>(AddXObject(name, std::move(created)));

@@ -14,14 +14,14 @@ class Dib;
 class PdfDocument;
 
 // Four 32-bit checksums over the bitmap's header (with palette) followed by its bits:
-// two simple rolling sums, CRC-32 and Adler-32. A mask, when there is one, is taken in
-// after the bitmap the same way, so that a picture with a mask is another image than
-// the same picture without one.
+// two simple rolling sums, CRC-32 and Adler-32. A mask and a coverage, when there are
+// any, are taken in after the bitmap the same way, so that a picture with either is
+// another image than the same picture without.
 struct ImageFingerprint {
   std::array<uint32_t, 4> values{};
   friend bool operator==(const ImageFingerprint&, const ImageFingerprint&) = default;
 };
-ImageFingerprint FingerprintOf(const Dib& bitmap, const Dib* mask = nullptr);
+ImageFingerprint FingerprintOf(const Dib& bitmap, const Dib* mask = nullptr, const Dib* coverage = nullptr);
 
 class PdfImage : public PdfXObject {
  public:
@@ -38,7 +38,11 @@ class PdfImage : public PdfXObject {
   // a stencil of its own size, an image mask registered in the document, that the image
   // names under "Mask": where it is transparent the page shows through. An explicit mask
   // is what PDF 1.3 and PDF/A-1 readers know; soft masks are neither.
-  PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality = 0, const Dib* mask = nullptr);
+  // A coverage (8 bits per pixel, 0 transparent to 255 opaque, of the bitmap's size)
+  // makes a soft mask instead, a grey image registered in the document that the image
+  // names under "SMask": the page shows through each pixel as far as it is uncovered.
+  PdfImage(PdfDocument& doc, const Dib& bitmap, int jpegQuality = 0, const Dib* mask = nullptr,
+           const Dib* coverage = nullptr);
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
@@ -51,6 +55,7 @@ class PdfImage : public PdfXObject {
   void WriteRgb(const Dib& bitmap);
   bool WriteJpeg(const Dib& bitmap, int quality);
   void AddStencilMask(PdfDocument& doc, const Dib& mask);
+  void AddSoftMask(PdfDocument& doc, const Dib& coverage);
 
   int32_t width_;
   int32_t height_;

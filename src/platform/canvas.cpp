@@ -1028,6 +1028,31 @@ void Canvas::PlgBlt(std::span<const Point, 3> corners, const Dib& source, int32_
   AddBounds(t.bounds);
 }
 
+void Canvas::AlphaBlend(int32_t x, int32_t y, int32_t width, int32_t height, const Dib& source,
+                        int32_t sx, int32_t sy, int32_t sw, int32_t sh, bool premultiplied) {
+  if (!recording_ || width == 0 || height == 0 || source.empty() || sw <= 0 || sh <= 0) return;
+  if (source.bitCount() != 32) throw std::invalid_argument("Canvas::AlphaBlend: the source has 32 bits per pixel");
+  std::vector<uint8_t> multiplied;
+  if (!premultiplied) {
+    // Rows of 32-bit pixels need no padding, so the bits are whole pixels end to end.
+    multiplied = source.bits();
+    for (size_t i = 0; i + 3 < multiplied.size(); i += 4) {
+      const unsigned a = multiplied[i + 3];
+      for (size_t c = 0; c < 3; ++c) multiplied[i + c] = static_cast<uint8_t>((multiplied[i + c] * a + 127) / 255);
+    }
+  }
+  const std::vector<uint8_t> info = source.InfoBytes();
+  BitmapTransferFields t = TransferTo(x, y, width, height, kSrcCopy);
+  t.blend = BlendFunction(255, kAcSrcAlpha);
+  t.sourceBackground = 0xFFFFFF;
+  t.source = {sx, sy};
+  t.sourceSize = {sw, sh};
+  t.info = info;
+  t.bits = premultiplied ? std::span<const uint8_t>(source.bits()) : std::span<const uint8_t>(multiplied);
+  recorder_.AlphaBlend(t);
+  AddBounds(t.bounds);
+}
+
 // ---------------------------------------------------------------------------------
 // Comments
 

@@ -233,6 +233,13 @@ class Canvas {
   // mask of more bits per pixel.
   void PlgBlt(std::span<const Point, 3> corners, const Dib& source, int32_t sx, int32_t sy,
               int32_t sw, int32_t sh, const Dib* mask, int32_t mx, int32_t my);
+  // Lays the source rectangle ((sx, sy) counted from its top row) stretched onto the
+  // destination over what lies beneath, each pixel covering it as far as its fourth byte
+  // says (0 not at all, 255 wholly). The record carries the colours multiplied by that
+  // coverage, as the format asks; `premultiplied` tells whether the source's are already.
+  // Throws std::invalid_argument for a source of other than 32 bits per pixel.
+  void AlphaBlend(int32_t x, int32_t y, int32_t width, int32_t height, const Dib& source,
+                  int32_t sx, int32_t sy, int32_t sw, int32_t sh, bool premultiplied);
 
   // --- Comments --------------------------------------------------------------------
   void Comment(std::span<const uint8_t> data);

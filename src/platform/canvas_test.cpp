@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,9 +121,25 @@ Dib ThreeByTwo() {
   return d;
 }
 
+// Two pixels, B G R A with straight alpha: half covered, then wholly.
+Dib HalfAndWhole() {
+  Dib d(2, 1, 32);
+  d.setHasAlpha(true);
+  const uint8_t pixels[] = {200, 100, 50, 128, 10, 20, 30, 255};
+  std::memcpy(d.Row(0), pixels, sizeof pixels);
+  return d;
+}
+
 TEST(CanvasRecordLayout, MatchesHandComputedBytes) {
   const Dib dib = TwoByTwo();
   const Dib wide = ThreeByTwo();
+  const Dib alpha = HalfAndWhole();
+  // The alpha blend's fixed part: its blend function (source over, constant 255, the
+  // source's own alpha) where the block transfer has its raster operation.
+  const std::vector<uint8_t> alphaBlendFixed =
+      Words({114, 156, 4, 5, 23, 14, 4, 5, 20, 10, 0x01FF0000, 0, 0, FloatBits(1), 0, 0, FloatBits(1), 0, 0,
+             0xFFFFFF, 0, 108, 40, 148, 8, 2, 1});
+  const std::vector<uint8_t> alphaInfo = Words({40, 2, 1, 1 | (32u << 16), 0, 8, 3780, 3780, 0, 0});
   const std::vector<LayoutCase> cases = {
       {"move and line to",
        [](Canvas& c) {
@@ -202,6 +219,14 @@ TEST(CanvasRecordLayout, MatchesHandComputedBytes) {
                       FloatBits(1), 0, 0, 0xFFFFFF, 0, 108, 40, 148, 24, 3, 2}),
                Words({40, 3, 2, 1 | (24u << 16), 0, 24, 3780, 3780, 0, 0}),
                Words({0, 0, 0x22, 0x11, 0, 0})})},
+      {"alpha blend: the colours multiplied by their alpha",
+       [&alpha](Canvas& c) { c.AlphaBlend(4, 5, 20, 10, alpha, 0, 0, 2, 1, false); },
+       Concat({alphaBlendFixed, alphaInfo, Words({100 | (50u << 8) | (25u << 16) | (128u << 24),
+                                                  10 | (20u << 8) | (30u << 16) | (255u << 24)})})},
+      {"alpha blend of colours multiplied already",
+       [&alpha](Canvas& c) { c.AlphaBlend(4, 5, 20, 10, alpha, 0, 0, 2, 1, true); },
+       Concat({alphaBlendFixed, alphaInfo, Words({200 | (100u << 8) | (50u << 16) | (128u << 24),
+                                                  10 | (20u << 8) | (30u << 16) | (255u << 24)})})},
       {"geometric dashed pen with flat caps, stroked path",
        [](Canvas& c) {
          Pen p{Rgb(0, 0, 160), 3, PenStyle::Dash};
@@ -646,6 +671,12 @@ TEST(CanvasRecording, ExtremeCoordinatesSaturateInsteadOfWrapping) {
   EXPECT_EQ(b.right, INT32_MAX);
   EXPECT_EQ(b.top, INT32_MIN);
   EXPECT_LE(b.left, 0);
+}
+
+TEST(CanvasRecording, AlphaBlendTakesOnlyPixelsOfFourBytes) {
+  Metafile m(100, 100);
+  MetafileCanvas c(m);
+  EXPECT_THROW(c.AlphaBlend(0, 0, 2, 2, TwoByTwo(), 0, 0, 2, 2, false), std::invalid_argument);
 }
 
 TEST(CanvasRecording, DrawingAfterFinishIsNotRecorded) {

@@ -82,6 +82,7 @@ inline constexpr uint32_t kEmrCreateMonoBrush = 93;
 inline constexpr uint32_t kEmrCreateDibPatternBrushPt = 94;
 inline constexpr uint32_t kEmrExtCreatePen = 95;
 inline constexpr uint32_t kEmrCreateColorSpace = 99;
+inline constexpr uint32_t kEmrAlphaBlend = 114;
 inline constexpr uint32_t kEmrCreateColorSpaceW = 122;
 
 // Fixed record sizes in bytes (records with arrays give their fixed part).
@@ -93,6 +94,7 @@ inline constexpr uint32_t kEmrStretchDiBitsFixedSize = 80;
 inline constexpr uint32_t kEmrBitBltFixedSize = 100;
 inline constexpr uint32_t kEmrStretchBltFixedSize = 108;
 inline constexpr uint32_t kEmrPlgBltFixedSize = 140;
+inline constexpr uint32_t kEmrAlphaBlendFixedSize = 108;
 inline constexpr uint32_t kEmrExtCreatePenFixedSize = 52;
 // EXTCREATEFONTINDIRECTW with the extended logical font and an empty design vector.
 inline constexpr uint32_t kEmrExtCreateFontSize = 368;
@@ -155,6 +157,17 @@ inline constexpr uint32_t kSrcInvert = 0x00660046;
 inline constexpr uint32_t kPatCopy = 0x00F00021;
 inline constexpr uint32_t kBlackness = 0x00000042;
 inline constexpr uint32_t kWhiteness = 0x00FF0062;
+
+// The blend function of an alpha blend, as its record carries it in 32 bits: the
+// operation (only source over), flags, a constant coverage for the whole source, and
+// whether the source's fourth byte is its own coverage (with colours premultiplied by it).
+inline constexpr uint32_t kAcSrcOver = 0;
+inline constexpr uint8_t kAcSrcAlpha = 1;
+inline constexpr uint32_t BlendFunction(uint8_t constantAlpha, uint8_t alphaFormat) {
+  return kAcSrcOver | (uint32_t{constantAlpha} << 16) | (uint32_t{alphaFormat} << 24);
+}
+inline constexpr uint8_t BlendConstantAlpha(uint32_t blend) { return static_cast<uint8_t>(blend >> 16); }
+inline constexpr uint8_t BlendAlphaFormat(uint32_t blend) { return static_cast<uint8_t>(blend >> 24); }
 
 // Extended text output options.
 inline constexpr uint32_t kEtoOpaque = 0x0002;

@@ -181,6 +181,8 @@ std::string RecordDamage(const EmfRecord& r) {
       return BitmapDamage(r, BitBltLayout::kFixedSize, BitBltLayout::kBitmap, "block transfer");
     case kEmrStretchBlt:
       return BitmapDamage(r, BitBltLayout::kStretchFixedSize, BitBltLayout::kBitmap, "block transfer");
+    case kEmrAlphaBlend:
+      return BitmapDamage(r, BitBltLayout::kAlphaBlendFixedSize, BitBltLayout::kBitmap, "alpha blend");
     case kEmrStretchDiBits:
       return BitmapDamage(r, StretchDiBitsLayout::kFixedSize, StretchDiBitsLayout::kBitmap, "bitmap transfer");
     case kEmrPlgBlt: {
@@ -291,8 +293,13 @@ BitmapTransfer ReadBitmapTransfer(const EmfRecord& r) {
   t.destSize = r.SizeL(L::kDest + 8);
   t.rop = r.U32(L::kRop);
   t.source = r.PointL(L::kSource);
-  t.sourceSize = r.type() == kEmrStretchBlt ? r.SizeL(L::kSourceSize) : t.destSize;
+  const bool stretch = r.type() == kEmrStretchBlt || r.type() == kEmrAlphaBlend;
+  t.sourceSize = stretch ? r.SizeL(L::kSourceSize) : t.destSize;
   t.bitmap = BitmapAt(r, L::kBitmap, r.U32(L::kUsage));
+  if (r.type() == kEmrAlphaBlend) {
+    t.rop = kSrcCopy;
+    t.blend = r.U32(L::kBlend);
+  }
   return t;
 }
 
@@ -575,14 +582,16 @@ void EmfRecordWriter::BitBlt(const BitmapTransferFields& t) { BlockTransfer(kEmr
 
 void EmfRecordWriter::StretchBlt(const BitmapTransferFields& t) { BlockTransfer(kEmrStretchBlt, t); }
 
+void EmfRecordWriter::AlphaBlend(const BitmapTransferFields& t) { BlockTransfer(kEmrAlphaBlend, t); }
+
 void EmfRecordWriter::BlockTransfer(uint32_t type, const BitmapTransferFields& t) {
   using L = BitBltLayout;
-  const bool stretch = type == kEmrStretchBlt;
+  const bool stretch = type == kEmrStretchBlt || type == kEmrAlphaBlend;
   Frame f = Start(type, stretch ? L::kStretchFixedSize : L::kFixedSize);
   f.RectL(L::kBounds, t.bounds);
   f.PointL(L::kDest, t.dest);
   f.SizeL(L::kDest + 8, t.destSize);
-  f.U32(L::kRop, t.rop);
+  f.U32(L::kRop, type == kEmrAlphaBlend ? t.blend : t.rop);
   f.PointL(L::kSource, t.source);
   f.XFormValue(L::kSourceXForm, XForm{});
   f.U32(L::kSourceBackground, t.sourceBackground);

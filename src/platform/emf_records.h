@@ -359,14 +359,17 @@ class ClipRegionView {
 // --- bitmaps -----------------------------------------------------------------------------
 
 // What the bit block transfer, the stretch block transfer, the stretch of
-// device-independent bits and the masked transfer onto a parallelogram say, whatever
-// their layout.
+// device-independent bits, the masked transfer onto a parallelogram and the alpha blend
+// say, whatever their layout.
 struct BitmapTransfer {
   Point dest;
   Size destSize;
   Point source;
   Size sourceSize;  // a bit block transfer copies as much as it covers
   uint32_t rop = kSrcCopy;
+  // The alpha blend only: its blend function (BlendFunction), in place of a raster
+  // operation.
+  std::optional<uint32_t> blend;
   // The bitmap; absent for a transfer of the brush alone.
   PackedBitmap bitmap;
   // A block transfer's source is a device context, counted from its top row; a stretch of
@@ -394,6 +397,10 @@ struct BitBltLayout {
   // The stretch form adds the source size.
   static constexpr size_t kSourceSize = 100;
   static constexpr size_t kStretchFixedSize = kEmrStretchBltFixedSize;
+  // The alpha blend is laid out as the stretch form, its blend function where the
+  // raster operation is.
+  static constexpr size_t kBlend = kRop;
+  static constexpr size_t kAlphaBlendFixedSize = kEmrAlphaBlendFixedSize;
 };
 
 struct StretchDiBitsLayout {
@@ -421,7 +428,7 @@ struct PlgBltLayout {
   static constexpr size_t kFixedSize = kEmrPlgBltFixedSize;
 };
 
-// For the four bitmap record kinds.
+// For the five bitmap record kinds.
 BitmapTransfer ReadBitmapTransfer(const EmfRecord& r);
 
 // --- comments ----------------------------------------------------------------------------
@@ -463,6 +470,7 @@ struct BitmapTransferFields {
   Point source;
   Size sourceSize;
   uint32_t rop = kSrcCopy;
+  uint32_t blend = 0;  // the alpha blend writes this instead of rop
   ColorRef sourceBackground = 0;
   uint32_t usage = kDibRgbColors;
   std::span<const uint8_t> info;  // empty: no bitmap
@@ -515,6 +523,7 @@ class EmfRecordWriter {
   void StretchBlt(const BitmapTransferFields& t);
   void StretchDiBits(const BitmapTransferFields& t);
   void PlgBlt(const BitmapTransferFields& t);
+  void AlphaBlend(const BitmapTransferFields& t);
   void Comment(std::span<const uint8_t> data);
 
   // Puts whole records, written elsewhere, at byte offset `at` among those written.

@@ -103,14 +103,14 @@ TEST(EmfRecords, WhatTheWriterLaysOutTheViewsReadBack) {
     const Written w = Write([&](EmfRecordWriter& x) { x.Comment(comment); });
     EXPECT_THAT(CommentView(w.record()).data(), ::testing::ElementsAreArray(comment));
   }
-  // The three bitmap records read back alike, each from its own layout.
+  // The four bitmap records read back alike, each from its own layout.
   struct Transfer {
     uint32_t type;
     Size sourceSize;  // a bit block transfer covers as much as it draws
     bool rowsAsStored;
   };
   for (const Transfer& k : {Transfer{kEmrBitBlt, {10, 20}, false}, Transfer{kEmrStretchBlt, {3, 2}, false},
-                            Transfer{kEmrStretchDiBits, {3, 2}, true}}) {
+                            Transfer{kEmrStretchDiBits, {3, 2}, true}, Transfer{kEmrAlphaBlend, {3, 2}, false}}) {
     SCOPED_TRACE(k.type);
     BitmapTransferFields f;
     f.dest = {4, 5};
@@ -118,6 +118,7 @@ TEST(EmfRecords, WhatTheWriterLaysOutTheViewsReadBack) {
     f.source = {1, 0};
     f.sourceSize = {3, 2};
     f.rop = kSrcAnd;
+    f.blend = BlendFunction(200, kAcSrcAlpha);
     f.usage = kDibPalColors;
     f.info = info;
     f.bits = dib.bits();
@@ -125,13 +126,22 @@ TEST(EmfRecords, WhatTheWriterLaysOutTheViewsReadBack) {
       if (k.type == kEmrBitBlt) x.BitBlt(f);
       if (k.type == kEmrStretchBlt) x.StretchBlt(f);
       if (k.type == kEmrStretchDiBits) x.StretchDiBits(f);
+      if (k.type == kEmrAlphaBlend) x.AlphaBlend(f);
     });
+    EXPECT_EQ(RecordDamage(w.record()), "");
     const BitmapTransfer t = ReadBitmapTransfer(w.record());
     EXPECT_EQ(t.dest, f.dest);
     EXPECT_EQ(t.destSize, f.destSize);
     EXPECT_EQ(t.source, f.source);
     EXPECT_EQ(t.sourceSize, k.sourceSize);
-    EXPECT_EQ(t.rop, kSrcAnd);
+    // The alpha blend has its blend function where the others have a raster operation.
+    const bool blend = k.type == kEmrAlphaBlend;
+    EXPECT_EQ(t.rop, blend ? kSrcCopy : kSrcAnd);
+    EXPECT_EQ(t.blend, blend ? std::optional<uint32_t>(f.blend) : std::nullopt);
+    if (blend) {
+      EXPECT_EQ(BlendConstantAlpha(*t.blend), 200);
+      EXPECT_EQ(BlendAlphaFormat(*t.blend), kAcSrcAlpha);
+    }
     EXPECT_EQ(t.sourceRowsAsStored, k.rowsAsStored);
     ASSERT_TRUE(t.bitmap.present());
     EXPECT_EQ(t.bitmap.usage, kDibPalColors);

@@ -216,6 +216,9 @@ void MetafilePlayer::PlayBitmap(const EmfRecord& r) {
     case kEmrPlgBlt:
       PlayMaskedTransfer(t, *dib);
       break;
+    case kEmrAlphaBlend:
+      PlayAlphaBlend(t, *dib);
+      break;
     default:
       // The bitmap now carries its colours itself.
       target_.StretchDIBits(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, t.source.x, t.source.y,
@@ -234,6 +237,21 @@ void MetafilePlayer::PlayMaskedTransfer(const BitmapTransfer& t, const Dib& sour
   }
   target_.PlgBlt(t.corners, source, t.source.x, t.source.y, t.sourceSize.cx, t.sourceSize.cy,
                  mask ? &*mask : nullptr, t.maskOrigin.x, t.maskOrigin.y);
+}
+
+// The canvas blends by each pixel's own coverage; a blend that fades the whole source as
+// well is not supported, and one without coverage of its pixels is a copy.
+void MetafilePlayer::PlayAlphaBlend(const BitmapTransfer& t, const Dib& source) {
+  const uint32_t blend = t.blend.value_or(0);
+  if (BlendConstantAlpha(blend) != 255) {
+    ++skipped_;
+  } else if (BlendAlphaFormat(blend) == kAcSrcAlpha && source.bitCount() == 32) {
+    target_.AlphaBlend(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, source, t.source.x, t.source.y,
+                       t.sourceSize.cx, t.sourceSize.cy, true);
+  } else {
+    target_.StretchBlt(t.dest.x, t.dest.y, t.destSize.cx, t.destSize.cy, source, t.source.x, t.source.y,
+                       t.sourceSize.cx, t.sourceSize.cy, kSrcCopy);
+  }
 }
 
 void MetafilePlayer::KeepInsideBaseClip() {
@@ -451,7 +469,8 @@ void MetafilePlayer::PlayRecord(const EmfRecord& r) {
     case kEmrBitBlt:
     case kEmrStretchBlt:
     case kEmrStretchDiBits:
-    case kEmrPlgBlt: PlayBitmap(r); break;
+    case kEmrPlgBlt:
+    case kEmrAlphaBlend: PlayBitmap(r); break;
     case kEmrExtTextOutW:
     case kEmrExtTextOutA: PlayText(TextOutView(r)); break;
     default: ++skipped_; break;

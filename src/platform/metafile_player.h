@@ -71,6 +71,7 @@ class MetafilePlayer {
   void PlayText(const TextOutView& record);
   void PlayBitmap(const EmfRecord& r);
   void PlayMaskedTransfer(const BitmapTransfer& t, const Dib& source);
+  void PlayAlphaBlend(const BitmapTransfer& t, const Dib& source);
   void PlayComment(const CommentView& record);
   // Clipping: the source's clip never reaches outside the target's own.
   void PlayClipRegion(const ClipRegionView& record);

@@ -452,6 +452,10 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
     mask.Row(1)[0] = 0xF0;
     const Point corners[] = {{120, 50}, {160, 50}, {120, 80}};
     c.PlgBlt(corners, bmp, 0, 0, 4, 3, &mask, 0, 0);
+    Dib translucent(2, 2, 32);
+    translucent.Row(0)[3] = 128;
+    translucent.Row(0)[0] = 60;
+    c.AlphaBlend(170, 10, 20, 20, translucent, 0, 0, 2, 2, true);
     c.SelectClipRect({0, 0, 150, 90});
     c.FillRect({0, 80, 150, 90});
   }
@@ -491,7 +495,7 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
   // Logical coordinates are kept; the device bounds move by the offset.
   ASSERT_NE(find(dst, kEmrRectangle), nullptr);
   EXPECT_EQ(find(dst, kEmrRectangle)->bytes, find(src, kEmrRectangle)->bytes);
-  for (uint32_t type : {kEmrExtTextOutW, kEmrStretchDiBits, kEmrPlgBlt}) {
+  for (uint32_t type : {kEmrExtTextOutW, kEmrStretchDiBits, kEmrPlgBlt, kEmrAlphaBlend}) {
     SCOPED_TRACE(type);
     ASSERT_NE(find(dst, type), nullptr);
     EXPECT_EQ(bounds(*find(dst, type)), moved(bounds(*find(src, type))));
@@ -501,6 +505,11 @@ TEST(MetafileDraw, DrawingAtAnOffsetMovesEveryDevicePixel) {
   const std::vector<uint8_t>& original = find(src, kEmrPlgBlt)->bytes;
   EXPECT_TRUE(std::equal(masked.begin() + PlgBltLayout::kCorners, masked.end(),
                          original.begin() + PlgBltLayout::kCorners, original.end()));
+  // The alpha blend keeps its place, blend function and pixels, alpha as given.
+  const std::vector<uint8_t>& blended = find(dst, kEmrAlphaBlend)->bytes;
+  const std::vector<uint8_t>& blendSource = find(src, kEmrAlphaBlend)->bytes;
+  EXPECT_TRUE(std::equal(blended.begin() + BitBltLayout::kDest, blended.end(),
+                         blendSource.begin() + BitBltLayout::kDest, blendSource.end()));
   // The clip region is device units: it moves too.
   const Rec* clip = find(dst, kEmrExtSelectClipRgn);
   ASSERT_NE(clip, nullptr);

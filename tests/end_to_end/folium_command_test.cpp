@@ -214,5 +214,36 @@ TEST_F(FoliumCommand, FailuresExitWithOneLineAndLeaveNoFile) {
   EXPECT_FALSE(fs::exists(Tmp() / "no-folder"));
 }
 
+// However the output names the input's file, the command refuses before it writes.
+TEST_F(FoliumCommand, OutputNamingTheInputIsRefusedAndTheInputKept) {
+  const fs::path dir = Tmp() / "over-input";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub");
+  const std::string html = "<p>Keep me</p>\n";
+  const fs::path input = WriteFile(dir / "page.html", html);
+  fs::create_symlink(input, dir / "link.pdf");
+  fs::create_hard_link(input, dir / "hard.pdf");
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {input.string(), input.string()},
+      {input.string(), (dir / "." / "page.html").string()},
+      {input.string(), (dir / "sub" / ".." / "page.html").string()},
+      {input.string(), (dir / "link.pdf").string()},
+      {(dir / "link.pdf").string(), input.string()},
+      {input.string(), (dir / "hard.pdf").string()},
+  };
+  for (const Case& c : cases) {
+    const test::ToolResult run = Folium({c.in, c.out});
+    EXPECT_EQ(run.exitCode, 1) << c.in << " to " << c.out << ": " << run.output;
+    EXPECT_THAT(run.output, HasSubstr("over its input")) << c.out;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_EQ(ReadFile(input), html) << c.out;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.pdf")) << c.out;
+  }
+}
+
 }  // namespace
 }  // namespace folium

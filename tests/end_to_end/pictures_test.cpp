@@ -16,6 +16,7 @@
 
 #include "images/test_images.h"
 #include "pdf/pdf_test_tools.h"
+#include "platform/test_files.h"
 
 namespace folium {
 namespace {
@@ -266,6 +267,50 @@ TEST_F(Pictures, PicturesLandWhereTheLayoutPutThemWithTheBackgroundThroughTransp
     FOLIUM_RUN_OR_SKIP(render, "pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-singlefile", file.string(),
                        prefix.string());
     ExpectPicturesInPlace(test::ReadPpm(prefix.string() + ".ppm"));
+  }
+}
+
+// A soft shadow: black, its alpha 100 of 255 on the left half and 200 on the right, over a
+// coloured box. The page shows the box darkened by each pixel's coverage where the file
+// may carry it; an archival file keeps a stencil (the left half out, the right half in).
+// Pictures whose pixels are only shown or not leave the file at PDF 1.3.
+TEST_F(Pictures, PartlyCoveredPixelsBlendWithWhatLiesBeneath) {
+  FOLIUM_REQUIRE_TOOLS("qpdf");
+  test_images::PngLayout png;
+  png.width = kW;
+  png.height = kH;
+  png.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+  for (const uint8_t a : Halves(100, 200)) png.rows.insert(png.rows.end(), {0, 0, 0, a});
+  Write(dir / "shadow.png", test_images::EncodePng(png));
+  Write(dir / "shadow.html", std::string("<body marginwidth=0 marginheight=0><div style='position:absolute;left:0px;"
+                                         "top:0px;width:100px;height:60px;background-color:#a0e6a0'><img "
+                                         "src=shadow.png width=80 height=40></div>"));
+  EXPECT_EQ(test::ReadFile(pdf).substr(0, 9), "%PDF-1.3\n");
+  const auto green = [](int coverage) {
+    const auto darker = [coverage](int c) { return static_cast<uint8_t>(c * (255 - coverage) / 255); };
+    return Rgb(darker(0xa0), darker(0xe6), darker(0xa0));
+  };
+  for (const bool archival : {false, true}) {
+    SCOPED_TRACE(archival ? "PDF/A-1" : "PDF");
+    const fs::path out = dir / (archival ? "shadow-archival.pdf" : "shadow.pdf");
+    std::vector<std::string> args = {FOLIUM_COMMAND, "-q", (dir / "shadow.html").string(), out.string()};
+    if (archival) args.insert(args.begin() + 1, "--pdfa");
+    const test::ToolResult run = test::RunTool(args);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const test::ToolResult check = test::RunTool({"qpdf", "--check", out.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.output;
+    EXPECT_EQ(check.output.find("WARNING"), std::string::npos) << check.output;
+    const std::string file = test::ReadFile(out);
+    EXPECT_EQ(file.substr(0, 9), "%PDF-1.4\n");
+    EXPECT_EQ(file.find("/SMask") != std::string::npos, !archival);
+    const fs::path prefix = dir / (archival ? "shadow-archival" : "shadow");
+    FOLIUM_RUN_OR_SKIP(render, "pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-singlefile", out.string(),
+                       prefix.string());
+    const test::RenderedImage page = test::ReadPpm(prefix.string() + ".ppm");
+    ASSERT_GT(page.width, 0) << render.output;
+    EXPECT_TRUE(Shows(page, 20, 20, archival ? green(0) : green(100)));
+    EXPECT_TRUE(Shows(page, 60, 20, archival ? green(255) : green(200)));
+    EXPECT_TRUE(Shows(page, 90, 20, green(0))) << "the box beside the picture";
   }
 }
 
