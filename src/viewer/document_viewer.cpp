@@ -13,8 +13,10 @@
 #include "images/image_cache.h"
 #include "layout/document_defaults.h"
 #include "layout/section_list.h"
+#include "platform/codepage.h"
 #include "platform/host_hooks.h"
 #include "styles/default_styles.h"
+#include "styles/style_list.h"
 #include "vocabulary/ascii_case.h"
 #include "vocabulary/url.h"
 #include "viewer/page_cutter.h"
@@ -112,6 +114,9 @@ void DocumentViewer::LoadSource(const std::string& fileName, const std::string& 
   (void)anchor;  // scrolling to an anchor is interactive; paging starts at the top
   refreshDelay_ = 0;
   refreshUrl_.clear();
+  metaAuthor_.clear();
+  metaDescription_.clear();
+  metaKeywords_.clear();
   SetProcessing(true);
   struct Finish {
     DocumentViewer& v;
@@ -170,6 +175,7 @@ void DocumentViewer::PrepareDocument() {
   defaults.FontColor = DefFontColor;
   defaults.FontSize = DefFontSize;
   SetDefaults(*document_, defaults);
+  document_->Styles->Media = media_;
   document_->BackgroundColor = defBackground_;
   document_->Settings.ImagesOn = ViewImages;
 }
@@ -206,12 +212,16 @@ void DocumentViewer::BuildDocument(ViewerFileType type) {
     case fkImage: result = ParseHtmlDocument("<img src=\"" + currentFile_ + "\">", *document_); break;
   }
   title_ = result.DocTitle;
+  metaCodePage_ = result.CodePage;
   if (!result.DocBase.empty()) base_ = result.DocBase;
   baseTarget_ = result.DocBaseTarget;
 }
 
 void DocumentViewer::NoteMeta(const std::string& httpEq, const std::string& name, const std::string& content) {
   if (OnMeta) OnMeta(*this, httpEq, name, content);
+  if (ascii::EqualsIgnoreCase(name, "author")) metaAuthor_ = content;
+  if (ascii::EqualsIgnoreCase(name, "description")) metaDescription_ = content;
+  if (ascii::EqualsIgnoreCase(name, "keywords")) metaKeywords_ = content;
   if (!OnMetaRefresh || !ascii::EqualsIgnoreCase(httpEq, "refresh")) return;
   const size_t semicolon = content.find(';');
   const std::string delayText = content.substr(0, semicolon);
@@ -291,15 +301,46 @@ void DocumentViewer::LayoutAtOwnWidth() {
 }
 
 std::optional<MetafileList> DocumentViewer::PaginateToMetafiles(int32_t width, int32_t height) {
+  std::optional<PagedDocument> paged = Paginate(PagingRequest{width, height, height, false});
+  if (!paged) return std::nullopt;
+  return std::move(paged->pages);
+}
+
+std::optional<PagedDocument> DocumentViewer::Paginate(const PagingRequest& request) {
   if (processing_ || document_->Count() == 0) return std::nullopt;
+  PagedDocument paged;
   PageCutterOptions options;
-  options.width = width;
-  options.height = height;
+  options.width = request.width;
+  options.height = request.height;
+  options.firstHeight = request.firstHeight;
+  options.runningHeads = request.runningHeads ? &paged.heads : nullptr;
   options.afterPage = [] { ProcessMessages(); };
   options.marks = pageMarks_;
-  if (hiddenForPaging_) return CutIntoPages(*document_, options);
-  std::unique_ptr<SectionList> copy = document_->CreateCopy();
-  return CutIntoPages(*copy, options);
+  if (hiddenForPaging_) {
+    paged.pages = CutIntoPages(*document_, options);
+  } else {
+    std::unique_ptr<SectionList> copy = document_->CreateCopy();
+    paged.pages = CutIntoPages(*copy, options);
+  }
+  return paged;
+}
+
+DocumentDetails DocumentViewer::Details() const {
+  // Meta contents come as the document's bytes: UTF-8 when they read as UTF-8, else in
+  // the code page the document declared (or the 8-bit default).
+  const auto text = [this](const std::string& bytes) {
+    const std::u16string wide = Utf8ToUtf16(bytes);
+    if (wide.find(u'\uFFFD') == std::u16string::npos) return bytes;
+    const int codePage = metaCodePage_ > 0 && IsCodePageSupported(metaCodePage_) ? metaCodePage_ : kDefaultAnsiCodePage;
+    return Utf16ToUtf8(DecodeCodePage(codePage, bytes));
+  };
+  DocumentDetails details;
+  details.title = Utf16ToUtf8(title_);
+  details.author = text(metaAuthor_);
+  details.description = text(metaDescription_);
+  details.keywords = text(metaKeywords_);
+  if (document_->Styles) details.page = document_->Styles->Page;
+  return details;
 }
 
 }  // namespace folium
