@@ -68,6 +68,8 @@ void PdfDocument::SetPdfA1(bool value) {
   Rebuild();
 }
 
+Size PaperPoints(PdfPaperSize paper) { return Size{kPaper[paper].width, kPaper[paper].height}; }
+
 void PdfDocument::SetPaperSize(PdfPaperSize value) {
   paperSize_ = value;
   if (value < psUserDefined) {
