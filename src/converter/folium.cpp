@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <utility>
 
 #include "converter/page_setup.h"
@@ -239,16 +240,25 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
       values.heads = static_cast<size_t>(i) < heads.size() ? heads[i] : RunningHeads();
       const BandPage page{doc.PageWidth(), doc.PageHeight(), margins};
       if (std::optional<Metafile> text = bands->DrawText(page, values, unitPoints)) doc.Canvas().DrawMetafile(*text);
-      const double headerHeight = margins.top - Header.Spacing;
-      if (std::optional<Metafile> html =
-              bands->DrawHtml(true, values, width, PageSide(headerHeight, ScaleFactor), viewerFactory_)) {
-        doc.Canvas().DrawMetafile(*html, 1.0f, static_cast<float>(margins.left), 0.0f);
-      }
+      // An HTML band is laid out on a page as tall as the paper and shows what fits in
+      // its margin, from the top: a line too tall for the margin is cut, not lost to a
+      // second page.
+      const double headerBottom = margins.top - Header.Spacing;
       const double footerTop = doc.PageHeight() - margins.bottom + Footer.Spacing;
-      if (std::optional<Metafile> html = bands->DrawHtml(false, values, width,
-                                                         PageSide(doc.PageHeight() - footerTop, ScaleFactor),
-                                                         viewerFactory_)) {
-        doc.Canvas().DrawMetafile(*html, 1.0f, static_cast<float>(margins.left), -static_cast<float>(footerTop));
+      const int32_t paperUnits = PageSide(doc.PageHeight(), ScaleFactor);
+      for (const auto& [header, top, bottom] : {std::tuple{true, 0.0, headerBottom},
+                                               std::tuple{false, footerTop, double(doc.PageHeight())}}) {
+        if (bottom <= top) continue;
+        std::optional<Metafile> html = bands->DrawHtml(header, values, width, paperUnits, viewerFactory_);
+        if (!html) continue;
+        PdfCanvas& canvas = doc.Canvas();
+        canvas.SaveState();
+        canvas.Rectangle(0, static_cast<float>(doc.PageHeight() - bottom), static_cast<float>(doc.PageWidth()),
+                         static_cast<float>(bottom - top));
+        canvas.Clip();
+        canvas.NewPath();
+        canvas.DrawMetafile(*html, 1.0f, static_cast<float>(margins.left), -static_cast<float>(top));
+        canvas.RestoreState();
       }
     }
     pages.clear();
