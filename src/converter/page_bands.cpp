@@ -178,10 +178,14 @@ std::optional<Metafile> PageBands::DrawText(const BandPage& page, const BandValu
   const double areaBottom = page.paperHeight - page.margins.bottom;
   for (const bool top : {true, false}) {
     const PageBand& band = top ? header_ : footer_;
-    LogFont lf;
-    lf.height = -std::max(1, units(band.FontSize));
-    lf.SetFaceNameUtf8(band.FontName);
-    canvas.SetFont(FontSystem::Instance().CreateFont(lf));
+    std::shared_ptr<const Font>& font = fonts_[top ? 0 : 1];
+    if (!font || fontUnit_ != unitPoints) {
+      LogFont lf;
+      lf.height = -std::max(1, units(band.FontSize));
+      lf.SetFaceNameUtf8(band.FontName);
+      font = FontSystem::Instance().CreateFont(lf);
+    }
+    canvas.SetFont(font);
     const TextMetrics& metrics = canvas.textMetrics();
     const double ascent = metrics.ascent * unitPoints;
     const double descent = metrics.descent * unitPoints;
@@ -212,6 +216,7 @@ std::optional<Metafile> PageBands::DrawText(const BandPage& page, const BandValu
       canvas.LineTo(units(areaRight), units(y));
     }
   }
+  fontUnit_ = unitPoints;
   canvas.Finish();
   return bands;
 }

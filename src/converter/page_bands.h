@@ -10,6 +10,7 @@
 // so that they are replayed like the page's content: real text in TrueType fonts.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@
 #include "viewer/paged_viewer.h"
 
 namespace folium {
+
+class Font;
 
 // The header or the footer of every page.
 struct PageBand {
@@ -96,6 +99,9 @@ class PageBands {
   PageBand header_;
   PageBand footer_;
   std::array<std::optional<Slot>, kMarginBoxSlots> slots_;
+  // The bands' fonts, made on first use at the size the unit asks for.
+  mutable std::array<std::shared_ptr<const Font>, 2> fonts_;
+  mutable double fontUnit_ = 0;
   bool anyText_ = false;
   bool needsHeads_ = false;
   std::string headerHtml_;
