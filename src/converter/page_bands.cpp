@@ -11,20 +11,13 @@
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/font.h"
+#include "platform/whole_file.h"
 
 namespace folium {
 namespace {
 
 constexpr ColorRef kBlack = 0x000000;
 constexpr ColorRef kWhite = 0xFFFFFF;
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::system_error(errno, std::generic_category(), "Can't read file: " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void AppendHtmlEscaped(std::string_view utf8, std::string& out) {
   for (char16_t c : Utf8ToUtf16(utf8)) {

@@ -5,22 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "styles/css_text.h"
 #include "styles/lengths.h"
 #include "vocabulary/ascii_case.h"
 
 namespace folium {
 namespace {
 
-constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-constexpr bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+using css::IsBlank;
+using css::IsNameChar;
+using css::Trim;
 
 // The list cut at the commas that stand outside parentheses.
 std::vector<std::string_view> SplitQueries(std::string_view list) {

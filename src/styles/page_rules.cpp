@@ -5,23 +5,18 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "styles/css_text.h"
 #include "styles/lengths.h"
 #include "vocabulary/ascii_case.h"
 
 namespace folium {
 namespace {
 
-constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-constexpr bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-constexpr bool IsNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
+using css::IsBlank;
+using css::IsNameChar;
+using css::Trim;
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
+constexpr bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -68,21 +63,14 @@ size_t FindOuter(std::string_view s, size_t from, std::string_view stops) {
 
 void AppendUtf8(char32_t cp, std::string& out) {
   if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  std::u16string unit;
+  if (cp >= 0x10000) {
+    unit.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+    unit.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    unit.push_back(static_cast<char16_t>(cp));
   }
+  out += Utf16ToUtf8(unit);
 }
 
 // Sheet bytes as UTF-8: kept when they are UTF-8 already, else read as the 8-bit default.

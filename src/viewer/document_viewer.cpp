@@ -15,6 +15,7 @@
 #include "layout/section_list.h"
 #include "platform/codepage.h"
 #include "platform/host_hooks.h"
+#include "platform/whole_file.h"
 #include "styles/default_styles.h"
 #include "styles/style_list.h"
 #include "vocabulary/ascii_case.h"
@@ -41,15 +42,6 @@ std::string AbsolutePath(const std::string& path) {
 std::string FolderOf(const std::string& fileName) {
   const size_t slash = fileName.rfind('/');
   return slash == std::string::npos ? std::string() : fileName.substr(0, slash);
-}
-
-// The whole file as 8-bit text; raises std::system_error naming the file.
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::system_error(errno, std::generic_category(), "Can't read file: " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
