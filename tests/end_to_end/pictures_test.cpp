@@ -183,7 +183,8 @@ class Pictures : public ::testing::Test {
   fs::path Convert(const std::string& name, std::vector<std::string> options) {
     const fs::path out = dir / name;
     fs::remove(out);
-    options.insert(options.begin(), {FOLIUM_COMMAND, "-q"});
+    // Pictures are looked for from the paper's top left corner: no margins.
+    options.insert(options.begin(), {FOLIUM_COMMAND, "-q", "--margin", "0"});
     options.insert(options.end(), {(dir / "pictures.html").string(), out.string()});
     const test::ToolResult run = test::RunTool(options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
