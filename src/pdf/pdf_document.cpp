@@ -68,7 +68,11 @@ void PdfDocument::SetPdfA1(bool value) {
   Rebuild();
 }
 
-Size PaperPoints(PdfPaperSize paper) { return Size{kPaper[paper].width, kPaper[paper].height}; }
+Size PaperPoints(PdfPaperSize paper) {
+  // A paper of no name is the one a new document starts with.
+  const PaperDimensions& d = paper < psUserDefined ? kPaper[paper] : kPaper[psA4];
+  return Size{d.width, d.height};
+}
 
 void PdfDocument::SetPaperSize(PdfPaperSize value) {
   paperSize_ = value;

@@ -37,7 +37,7 @@ class Dib;
 
 enum PdfPaperSize : uint8_t { psA4 = 0, psA5 = 1, psA3 = 2, psLetter = 3, psLegal = 4, psUserDefined = 5 };
 
-// The portrait width (cx) and height (cy) in points of a paper size other than
+// The portrait width (cx) and height (cy) in points of a paper size; A4's for
 // psUserDefined.
 Size PaperPoints(PdfPaperSize paper);
 
