@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
 
+#include "vocabulary/ascii_case.h"
 
 namespace folium {
 namespace {
@@ -120,9 +122,27 @@ class ProgressBar {
   bool shown_ = false;
 };
 
+// What a command line without margin options leaves round the page area.
+constexpr double kDefaultMarginPoints = 10 * 72 / 25.4;
+
 void Configure(Folium& f, const ConvertCommand& command) {
-  f.PaperSize = static_cast<PaperSize>(command.page.paper);
+  if (const std::optional<Size> paper = CustomPaper(command.page)) {
+    f.PageWidth = paper->cx;
+    f.PageHeight = paper->cy;
+  } else {
+    f.PaperSize = static_cast<PaperSize>(command.page.paper);
+  }
   f.Orientation = command.page.landscape ? foLandscape : foPortrait;
+  f.KeepPaper = command.paperNamed;
+  f.MarginTop = command.marginTop ? command.marginTop : command.margin;
+  f.MarginBottom = command.marginBottom ? command.marginBottom : command.margin;
+  f.MarginLeft = command.marginLeft ? command.marginLeft : command.margin;
+  f.MarginRight = command.marginRight ? command.marginRight : command.margin;
+  f.DefaultMargin = kDefaultMarginPoints;
+  f.MediaType = command.media;
+  f.InfoFromDocument = command.documentInfo;
+  f.Header = command.header;
+  f.Footer = command.footer;
   f.PDFA1 = command.page.pdfa;
   f.JPEGCompression = command.page.jpegQuality;
   f.ScaleFactor = command.scale;
@@ -134,6 +154,61 @@ void Configure(Folium& f, const ConvertCommand& command) {
   f.Author = command.author;
   f.Subject = command.subject;
   f.Keywords = command.keywords;
+}
+
+// A length option into `out`, in points, or a usage error naming the option.
+std::function<void(const std::string&)> MarginInto(const std::string& option, std::optional<double>& out) {
+  return [option, &out](const std::string& text) {
+    out = LengthPoints(text);
+    if (!out) throw CLI::ValidationError(option + " takes a length such as 10mm, 0.5in or 36pt, not " + text);
+  };
+}
+
+void AddMarginOptions(CLI::App& app, ConvertCommand& command) {
+  const char* kHelp = "%s margin (default 10mm, or the document's @page margin)";
+  struct Side {
+    const char* names;
+    const char* option;
+    const char* side;
+    std::optional<double>* value;
+  };
+  const Side sides[] = {
+      {"-T,--margin-top", "--margin-top", "top", &command.marginTop},
+      {"-B,--margin-bottom", "--margin-bottom", "bottom", &command.marginBottom},
+      {"-L,--margin-left", "--margin-left", "left", &command.marginLeft},
+      {"-R,--margin-right", "--margin-right", "right", &command.marginRight},
+  };
+  for (const Side& side : sides) {
+    char help[256];
+    std::snprintf(help, sizeof help, kHelp, side.side);
+    app.add_option_function<std::string>(side.names, MarginInto(side.option, *side.value), help)
+        ->option_text("LENGTH");
+  }
+  app.add_option_function<std::string>("--margin", MarginInto("--margin", command.margin),
+                                       "all four margins: a length in mm, cm, in, pt or px (a bare number is mm); "
+                                       "the option of one side wins over it")
+      ->option_text("LENGTH");
+}
+
+void AddBandOptions(CLI::App& app, const std::string& band, PageBand& options) {
+  for (auto [place, text] : {std::pair{"left", &options.Left}, std::pair{"center", &options.Center},
+                             std::pair{"right", &options.Right}}) {
+    app.add_option("--" + band + "-" + place, *text, "text at the " + std::string(place) + " of every page's " + band)
+        ->option_text("TEXT");
+  }
+  app.add_flag("--" + band + "-line,!--no-" + band + "-line", options.Line,
+               "a line between the " + band + " and the page's content");
+  app.add_option("--" + band + "-spacing", options.Spacing, "millimetres between the " + band + " and the content")
+      ->check(CLI::Range(-1000.0, 1000.0))
+      ->option_text("MM");
+  app.add_option("--" + band + "-font-name", options.FontName, "font of the " + band + " (default Arial)")
+      ->option_text("NAME");
+  app.add_option("--" + band + "-font-size", options.FontSize, "font size of the " + band + " in points (default 12)")
+      ->check(CLI::Range(1.0, 200.0))
+      ->option_text("PT");
+  app.add_option("--" + band + "-html", options.HtmlFile,
+                 "an HTML file laid out in the " + band + " of every page, with the same variables replaced")
+      ->option_text("FILE");
 }
 
 }  // namespace
@@ -152,23 +227,45 @@ std::optional<int> ParseConvertCommand(int argc, const char* const* argv, Conver
       ->check(CLI::Range(0.1f, 10.0f))
       ->option_text("F");
   app.add_flag("--no-center", [&command](int64_t) { command.center = false; },
-               "do not move each page's content 10 pixels right and down");
+               "without margins, do not move each page's content 10 pixels right and down");
   app.add_flag("--no-embed-fonts", [&command](int64_t) { command.embedFonts = false; },
                "leave 8-bit fonts out of the file (smaller, but readers substitute them)");
   app.add_flag("--no-links", [&command](int64_t) { command.links = false; },
                "links are not clickable in the PDF");
   app.add_flag("--no-outline", [&command](int64_t) { command.outline = false; },
                "no bookmarks from the headings h1 to h6");
-  app.add_option("--title", command.title, "document title")->option_text("TEXT");
-  app.add_option("--author", command.author, "document author")->option_text("TEXT");
-  app.add_option("--subject", command.subject, "document subject")->option_text("TEXT");
-  app.add_option("--keywords", command.keywords, "document keywords")->option_text("TEXT");
+  AddMarginOptions(app, command);
+  app.add_option_function<std::string>(
+         "--media-type",
+         [&command](const std::string& type) {
+           if (ascii::EqualsIgnoreCase(type, "print")) command.media = mtPrint;
+           else if (ascii::EqualsIgnoreCase(type, "screen")) command.media = mtScreen;
+           else throw CLI::ValidationError("--media-type takes print or screen, not " + type);
+         },
+         "style sheets' rules for print (default: @media print and @page count, screen-only rules "
+         "do not) or for the screen")
+      ->option_text("print|screen");
+  AddBandOptions(app, "header", command.header);
+  AddBandOptions(app, "footer", command.footer);
+  app.add_option("--title", command.title, "document title (default: the document's <title>)")->option_text("TEXT");
+  app.add_option("--author", command.author, "document author (default: its <meta name=author>)")->option_text("TEXT");
+  app.add_option("--subject", command.subject, "document subject (default: its <meta name=description>)")
+      ->option_text("TEXT");
+  app.add_option("--keywords", command.keywords, "document keywords (default: its <meta name=keywords>)")
+      ->option_text("TEXT");
+  app.add_flag("--no-document-info", [&command](int64_t) { command.documentInfo = false; },
+               "take the title, author, subject and keywords only from these options");
   app.add_flag("-q,--quiet", command.quiet, "no progress bar");
   app.set_version_flag("--version", std::string(kProgram) + " " + FOLIUM_VERSION);
   app.footer(
+      "In header and footer texts and files, [page], [topage], [date], [isodate], [time], [title],\n"
+      "[webpage], [section] (the current h1) and [subsection] (the current h2) are replaced.\n"
       "Exit status: 0 when the PDF was written; 1 when the conversion failed (then no output\n"
       "file is left and an earlier one is untouched); 2 for a wrong command line.");
   if (std::optional<int> status = ParseCommandLine(app, argc, argv, out, err)) return status;
+  command.paperNamed = PaperNamed(app);
+  // Spacing is given in millimetres and kept in points.
+  for (PageBand* band : {&command.header, &command.footer}) band->Spacing *= 72 / 25.4;
   if (command.input == "-" && command.output.empty()) {
     err << kProgram << ": reading standard input needs an OUTPUT file name (" << kProgram
         << " --help tells the options)\n";
@@ -200,6 +297,13 @@ int RunConvertCommand(const ConvertCommand& command, Folium& f, std::ostream& er
     std::error_code ec;
     if (!toStandardOutput && fs::equivalent(command.input, output, ec)) {
       return Fail(err, "will not write the PDF over its input " + command.input);
+    }
+  }
+
+  for (const PageBand* band : {&command.header, &command.footer}) {
+    if (band->HtmlFile.empty()) continue;
+    if (std::string why = WhyUnreadable(band->HtmlFile); !why.empty()) {
+      return Fail(err, "cannot read " + band->HtmlFile + ": " + why);
     }
   }
 

@@ -24,6 +24,20 @@ struct ConvertCommand {
   std::string author;
   std::string subject;
   std::string keywords;
+  // The PDF's information left empty above comes from the document.
+  bool documentInfo = true;
+  // The paper, or its orientation, was named: the document's @page size does not count.
+  bool paperNamed = false;
+  // Margins in points: each side as named, else --margin, else the document's @page
+  // margin, else 10 mm.
+  std::optional<double> margin;
+  std::optional<double> marginTop;
+  std::optional<double> marginBottom;
+  std::optional<double> marginLeft;
+  std::optional<double> marginRight;
+  MediaType media = mtPrint;
+  PageBand header;
+  PageBand footer;
   bool quiet = false;
   // Pages done of total on the error output (only on a terminal, and not when quiet).
   bool progressBar = false;

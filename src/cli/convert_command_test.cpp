@@ -71,7 +71,11 @@ TEST(ConvertCommandTest, WrongCommandLinesExitWithTwoAndSayWhy) {
   const Case cases[] = {
       {{}, "INPUT"},
       {{"-"}, "standard input needs an OUTPUT"},
-      {{"--paper", "B5", "x.html"}, "A4, A5 or A3, not B5"},
+      {{"--paper", "B6", "x.html"}, "Letter, Legal or Tabloid, not B6"},
+      {{"--margin-top", "1furlong", "x.html"}, "--margin-top takes a length"},
+      {{"--margin", "-3mm", "x.html"}, "--margin takes a length"},
+      {{"--page-width", "0", "x.html"}, "--page-width takes a length"},
+      {{"--media-type", "tv", "x.html"}, "print or screen, not tv"},
       {{"--jpeg-quality", "101", "x.html"}, "0 to 100"},
       {{"--scale", "0", "x.html"}, "--scale"},
       {{"--fast", "x.html"}, "--fast"},
@@ -88,7 +92,11 @@ TEST(ConvertCommandTest, WrongCommandLinesExitWithTwoAndSayWhy) {
 TEST(ConvertCommandTest, HelpAndVersionExitWithZero) {
   const Parsed help = Parse({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--paper", "--landscape", "--scale", "--no-center", "--pdfa", "--jpeg-quality",
+  for (const char* option : {"--margin-top", "--margin-bottom", "--margin-left", "--margin-right", "--margin",
+                             "--page-width", "--page-height", "--media-type", "--header-left", "--footer-right",
+                             "--header-line", "--footer-spacing", "--header-font-name", "--footer-font-size",
+                             "--header-html", "--no-document-info", "[subsection]",
+                             "--paper", "--landscape", "--scale", "--no-center", "--pdfa", "--jpeg-quality",
                              "--no-embed-fonts", "--no-links", "--no-outline", "--title", "--author",
                              "--subject", "--keywords", "--quiet"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
@@ -96,6 +104,93 @@ TEST(ConvertCommandTest, HelpAndVersionExitWithZero) {
   const Parsed version = Parse({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("folium ") + FOLIUM_VERSION + "\n");
+}
+
+TEST(ConvertCommandTest, LengthsAreReadAsScriptsWriteThem) {
+  struct Case {
+    const char* text;
+    std::optional<double> points;
+  };
+  const Case cases[] = {
+      {"10mm", 10 * 72 / 25.4}, {"10", 10 * 72 / 25.4}, {"1.5cm", 1.5 * 72 / 2.54}, {"0.5in", 36},
+      {"36pt", 36},             {"48px", 36},           {"0", 0},                     {"2MM", 2 * 72 / 25.4},
+      {"", std::nullopt},       {"mm", std::nullopt},   {"-1mm", std::nullopt},       {"3 mm", std::nullopt},
+      {"5em", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<double> points = LengthPoints(c.text);
+    ASSERT_EQ(points.has_value(), c.points.has_value());
+    if (points) {
+      EXPECT_NEAR(*points, *c.points, 1e-9);
+    }
+  }
+}
+
+TEST(ConvertCommandTest, PageOptionsReachTheCommand) {
+  const Parsed p = Parse({"-T", "20mm", "-B", "15mm", "-L", "25mm", "-R", "10", "--margin", "1in",
+                          "--media-type", "screen", "--no-document-info", "--paper", "letter",
+                          "--header-left", "[title]", "--header-center", "C", "--header-right", "R",
+                          "--footer-center", "Page [page] of [topage]", "--footer-line", "--header-spacing", "5",
+                          "--footer-font-name", "Courier New", "--footer-font-size", "9", "--footer-html", "f.html",
+                          "x.html"});
+  ASSERT_FALSE(p.status) << p.err;
+  const ConvertCommand& c = p.command;
+  EXPECT_NEAR(*c.marginTop, 20 * 72 / 25.4, 1e-9);
+  EXPECT_NEAR(*c.marginBottom, 15 * 72 / 25.4, 1e-9);
+  EXPECT_NEAR(*c.marginLeft, 25 * 72 / 25.4, 1e-9);
+  EXPECT_NEAR(*c.marginRight, 10 * 72 / 25.4, 1e-9);
+  EXPECT_EQ(*c.margin, 72);
+  EXPECT_EQ(c.media, mtScreen);
+  EXPECT_FALSE(c.documentInfo);
+  EXPECT_TRUE(c.paperNamed);
+  EXPECT_EQ(c.page.paper, psLetter);
+  EXPECT_EQ(c.header.Left + c.header.Center + c.header.Right, "[title]CR");
+  EXPECT_EQ(c.footer.Center, "Page [page] of [topage]");
+  EXPECT_TRUE(c.footer.Line);
+  EXPECT_FALSE(c.header.Line);
+  EXPECT_NEAR(c.header.Spacing, 5 * 72 / 25.4, 1e-9);
+  EXPECT_EQ(c.footer.Spacing, 0);
+  EXPECT_EQ(c.footer.FontName, "Courier New");
+  EXPECT_EQ(c.footer.FontSize, 9);
+  EXPECT_EQ(c.header.FontName, "Arial");
+  EXPECT_EQ(c.header.FontSize, 12);
+  EXPECT_EQ(c.footer.HtmlFile, "f.html");
+
+  const Parsed defaults = Parse({"x.html"});
+  ASSERT_FALSE(defaults.status) << defaults.err;
+  EXPECT_FALSE(defaults.command.margin || defaults.command.marginTop) << "the document's @page may say";
+  EXPECT_EQ(defaults.command.media, mtPrint);
+  EXPECT_TRUE(defaults.command.documentInfo);
+  EXPECT_FALSE(defaults.command.paperNamed);
+}
+
+TEST(ConvertCommandTest, PapersByNameAndLength) {
+  struct Case {
+    std::vector<const char*> args;
+    PdfPaperSize paper;
+    std::optional<Size> custom;
+  };
+  const Case cases[] = {
+      {{"--paper", "A5"}, psA5, std::nullopt},
+      {{"--paper", "Legal"}, psLegal, std::nullopt},
+      {{"--paper", "b5"}, psUserDefined, Size{499, 709}},
+      {{"--paper", "TABLOID"}, psUserDefined, Size{792, 1224}},
+      {{"--page-width", "100mm", "--page-height", "5in"}, psA4, Size{283, 360}},
+      {{"--page-height", "500pt"}, psA4, Size{595, 500}},
+      {{"--page-width", "595pt"}, psA4, std::nullopt},
+      {{"--page-width", "8in", "--paper", "letter"}, psLetter, Size{576, 792}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.push_back("x.html");
+    const Parsed p = Parse(args);
+    ASSERT_FALSE(p.status) << p.err;
+    EXPECT_EQ(p.command.page.paper, c.paper) << c.args[1];
+    EXPECT_EQ(CustomPaper(p.command.page), c.custom) << c.args[1];
+    EXPECT_TRUE(p.command.paperNamed);
+  }
+  EXPECT_TRUE(Parse({"--landscape", "x.html"}).command.paperNamed);
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
 
   try {
     folium::PdfDocument doc(false, 0, options.page.pdfa);
-    doc.SetPaperSize(options.page.paper);
-    doc.SetLandscape(options.page.landscape);
+    folium::ApplyPaper(options.page, doc);
     doc.SetJpegQuality(options.page.jpegQuality);
     doc.EmbedTrueTypeFonts = options.embedFonts;
     for (size_t i = 0; i < metafiles.size(); ++i) {

@@ -25,6 +25,11 @@ class ViewerFreedWithTheProcess : public folium::PagedViewer {
   ~ViewerFreedWithTheProcess() override { (void)viewer_.release(); }
 
   void SetHiddenForPaging(bool hidden) override { viewer_->SetHiddenForPaging(hidden); }
+  void SetMedia(const folium::MediaContext& media) override { viewer_->SetMedia(media); }
+  folium::DocumentDetails Details() const override { return viewer_->Details(); }
+  std::optional<folium::PagedDocument> Paginate(const folium::PagingRequest& request) override {
+    return viewer_->Paginate(request);
+  }
   void LoadHtmlFile(const std::string& fileName) override { viewer_->LoadHtmlFile(fileName); }
   void LoadHtmlText(std::string source, const std::string& baseFileName) override {
     viewer_->LoadHtmlText(std::move(source), baseFileName);

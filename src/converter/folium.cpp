@@ -1,11 +1,15 @@
 #include "converter/folium.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 #include <utility>
 
+#include "converter/page_setup.h"
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_document.h"
+#include "pdf/pdf_text.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/host_hooks.h"
@@ -25,6 +29,15 @@ bool NamesExistingFile(const std::string& name) {
 struct ViewerHost {
   std::unique_ptr<PagedViewer> viewer;
 };
+
+// Points times the scale factor, in extended precision and truncated, as page metafile
+// sides are measured.
+int32_t PageSide(double points, float scaleFactor) {
+  return static_cast<int32_t>(static_cast<long double>(points) * scaleFactor);
+}
+
+// CSS pixels of a length in points.
+constexpr double kCssPixelsPerPoint = 96.0 / 72.0;
 
 // A page the size of the others with nothing drawn on it.
 Metafile BlankPage(int32_t width, int32_t height) {
@@ -110,6 +123,12 @@ void Folium::ConvertWith(const std::function<void(PagedViewer&)>& load,
   host.viewer = viewerFactory_();
   // Nobody sees this viewer: its document is paged as it is, without a second tree.
   host.viewer->SetHiddenForPaging(true);
+  if (MediaType == mtPrint) {
+    // Media features measure the host's paper: the document's own @page size is not
+    // known before its style sheets are read.
+    const Size paper = HostPaper();
+    host.viewer->SetMedia(MediaContext{mtPrint, paper.cx * kCssPixelsPerPoint, paper.cy * kCssPixelsPerPoint});
+  }
   viewer_ = host.viewer.get();
   try {
     Fire(OnHtmlLoadStart);
@@ -128,40 +147,78 @@ void Folium::ConvertWith(const std::function<void(PagedViewer&)>& load,
   viewer_ = nullptr;
 }
 
+Size Folium::HostPaper() const {
+  Size paper = PageWidth > 0 && PageHeight > 0 ? Size{PageWidth, PageHeight}
+                                               : PaperPoints(static_cast<PdfPaperSize>(PaperSize));
+  if ((Orientation == foLandscape) != (paper.cy < paper.cx)) std::swap(paper.cx, paper.cy);
+  return paper;
+}
+
 void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
                          folium::PaperSize paperSize, folium::Orientation orientation) {
   PdfDocument doc(WithOutlines, 0, false);
   MetafileList pages;
+  std::vector<RunningHeads> heads;
+  PageSetup setup;
+  std::optional<PageBands> bands;
+  BandValues values;
+  int32_t width = 0;
   Fire(OnStartPrepare);
   try {
     PDFFile = pdfFile;
     PaperSize = paperSize;
     Orientation = orientation;
     doc.SetPdfA1(PDFA1);  // rebuilds the structure, so it comes before the information
+    const DocumentDetails details = viewer.Details();
+    const auto own = [&](const std::string& value, const std::string& documents) {
+      return value.empty() && InfoFromDocument ? Utf8ToAnsiText(documents, doc.CodePage()) : value;
+    };
     PdfInfo& info = doc.Info();
     info.SetCreator("Folium");
     info.SetCreationDate(CreationDate);
     info.SetModDate(NowDateTime());
-    info.SetAuthor(Author);
-    info.SetKeywords(Keywords);
-    info.SetSubject(Subject);
-    info.SetTitle(Title);
+    info.SetAuthor(own(Author, details.author));
+    info.SetKeywords(own(Keywords, details.keywords));
+    info.SetSubject(own(Subject, details.description));
+    info.SetTitle(own(Title, details.title));
     doc.SetPaperSize(static_cast<PdfPaperSize>(PaperSize));
     doc.SetLandscape(Orientation == foLandscape);
+    // The document's page rules count only when it was read for print.
+    const PageRules rules = MediaType == mtPrint ? details.page : PageRules();
+    const Size paper = HostPaper();
+    setup = ResolvePageSetup(
+        PageSetupRequest{paper.cx, paper.cy, KeepPaper, PageMargins{MarginTop, MarginRight, MarginBottom, MarginLeft},
+                         DefaultMargin},
+        rules);
+    if (setup.paperWidth != doc.PageWidth() || setup.paperHeight != doc.PageHeight()) {
+      doc.SetPaperSize(psUserDefined);
+      doc.SetPageWidth(setup.paperWidth);
+      doc.SetPageHeight(setup.paperHeight);
+    }
     viewer.SetDefBackground(kWhite);
     viewer.SetPageMarks(PageMarkOptions{WithLinks, WithOutlines});
     doc.SetJpegQuality(JPEGCompression);
     doc.EmbedTrueTypeFonts = EmbedFonts;
-    const int32_t height = MetafileSide(doc.PageHeight(), ScaleFactor);
-    const int32_t width = MetafileSide(doc.PageWidth(), ScaleFactor);
-    std::optional<MetafileList> paged = viewer.PaginateToMetafiles(width, height);
+    bands.emplace(Header, Footer, rules);
+    // One layout serves every page: its width is that of the narrower page area.
+    const auto areaWidth = [&](const PageBox& m) { return PageSide(doc.PageWidth() - m.left - m.right, ScaleFactor); };
+    const auto areaHeight = [&](const PageBox& m) { return PageSide(doc.PageHeight() - m.top - m.bottom, ScaleFactor); };
+    width = std::min(areaWidth(setup.margins), areaWidth(setup.firstMargins));
+    const int32_t height = areaHeight(setup.margins);
+    const int32_t firstHeight = areaHeight(setup.firstMargins);
+    std::optional<PagedDocument> paged =
+        viewer.Paginate(PagingRequest{width, height, firstHeight, bands->NeedsHeads()});
     // A document without sections still makes a PDF: one blank page.
     if (paged) {
-      pages = std::move(*paged);
+      pages = std::move(paged->pages);
+      heads = std::move(paged->heads);
     } else {
-      pages.push_back(BlankPage(width, height));
+      pages.push_back(BlankPage(width, firstHeight));
     }
     pageCount_ = static_cast<int32_t>(pages.size());
+    values.title = Title.empty() ? details.title : AnsiTextToUtf8(Title, doc.CodePage());
+    values.webPage = HtmlFile;
+    SetBandMoment(values, NowDateTime());
   } catch (...) {
     Fire(OnEndPrepare);
     throw;
@@ -172,15 +229,45 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
   Fire(OnStartProgress);
   FireProgress(1, count, 1);
   try {
+    const float unitPoints = doc.Canvas().DeviceFactor();
+    // The centring shift moves the page's drawing right and down: replayed with the
+    // shift as drawing offsets, the page gives the operators a copy drawn at the shift
+    // would, without recording that copy first. Pages with margins start at them instead.
+    const bool noMargins = setup.margins.IsZero() && setup.firstMargins.IsZero();
+    const float shift = CenterPage && noMargins ? kCenterShift * unitPoints : 0.0f;
+    values.pages = count;
     for (int32_t i = 0; i < count; ++i) {
       FireProgress(1, count, i + 1);
       doc.AddPage();
-      // The centring shift moves the page's drawing right and down: replayed with the
-      // shift as drawing offsets, the page gives the operators a copy drawn at the shift
-      // would, without recording that copy first.
-      const float shift = CenterPage ? kCenterShift * doc.Canvas().DeviceFactor() : 0.0f;
-      doc.Canvas().DrawMetafile(pages[i], 1.0f, shift, -shift);
+      const PageBox& margins = i == 0 ? setup.firstMargins : setup.margins;
+      doc.Canvas().DrawMetafile(pages[i], 1.0f, shift + static_cast<float>(margins.left),
+                                -shift - static_cast<float>(margins.top));
       pages[i] = Metafile();  // each page's records go once replayed
+      if (bands->Empty()) continue;
+      values.page = i + 1;
+      values.heads = static_cast<size_t>(i) < heads.size() ? heads[i] : RunningHeads();
+      const BandPage page{doc.PageWidth(), doc.PageHeight(), margins};
+      if (std::optional<Metafile> text = bands->DrawText(page, values, unitPoints)) doc.Canvas().DrawMetafile(*text);
+      // An HTML band is laid out on a page as tall as the paper and shows what fits in
+      // its margin, from the top: a line too tall for the margin is cut, not lost to a
+      // second page.
+      const double headerBottom = margins.top - Header.Spacing;
+      const double footerTop = doc.PageHeight() - margins.bottom + Footer.Spacing;
+      const int32_t paperUnits = PageSide(doc.PageHeight(), ScaleFactor);
+      for (const auto& [header, top, bottom] : {std::tuple{true, 0.0, headerBottom},
+                                               std::tuple{false, footerTop, double(doc.PageHeight())}}) {
+        if (bottom <= top) continue;
+        std::optional<Metafile> html = bands->DrawHtml(header, values, width, paperUnits, viewerFactory_);
+        if (!html) continue;
+        PdfCanvas& canvas = doc.Canvas();
+        canvas.SaveState();
+        canvas.Rectangle(0, static_cast<float>(doc.PageHeight() - bottom), static_cast<float>(doc.PageWidth()),
+                         static_cast<float>(bottom - top));
+        canvas.Clip();
+        canvas.NewPath();
+        canvas.DrawMetafile(*html, 1.0f, static_cast<float>(margins.left), -static_cast<float>(top));
+        canvas.RestoreState();
+      }
     }
     pages.clear();
     errno = 0;

@@ -7,16 +7,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "converter/page_bands.h"
 #include "pdf/pdf_date.h"
+#include "styles/media_query.h"
 #include "viewer/paged_viewer.h"
 
 namespace folium {
 
-enum PaperSize : uint8_t { foA4 = 0, foA5 = 1, foA3 = 2 };
+// The ordinal is the PDF document's paper size.
+enum PaperSize : uint8_t { foA4 = 0, foA5 = 1, foA3 = 2, foLetter = 3, foLegal = 4 };
 enum Orientation : uint8_t { foPortrait = 0, foLandscape = 1 };
 
 class FoliumException : public std::runtime_error {
@@ -84,6 +88,33 @@ class Folium {
   // The headings h1 to h6 become the PDF's outline (bookmarks), nested by level.
   bool WithOutlines = false;
 
+  // --- the printed page ---
+  // Paper of any size in points, used instead of PaperSize when both are above 0
+  // (Orientation still turns it).
+  int32_t PageWidth = 0;
+  int32_t PageHeight = 0;
+  // Margins in points. A side left unset takes the document's @page margin when the
+  // document is read for print, else DefaultMargin. The page area (the paper less the
+  // margins, times ScaleFactor) is the width the document is laid out at; each page's
+  // content starts at its top-left margin. CenterPage shifts pages only when every
+  // margin is 0.
+  std::optional<double> MarginTop;
+  std::optional<double> MarginBottom;
+  std::optional<double> MarginLeft;
+  std::optional<double> MarginRight;
+  double DefaultMargin = 0;
+  // The document's @page size does not replace the paper.
+  bool KeepPaper = false;
+  // The medium the document's style sheets are read for: print reads @media print and
+  // @page rules, and skips what is for the screen alone.
+  folium::MediaType MediaType = mtScreen;
+  // Author, Keywords, Subject and Title left empty take the document's meta author,
+  // keywords and description and its title element.
+  bool InfoFromDocument = false;
+  // Running text in the margins of every page (page_bands.h).
+  PageBand Header;
+  PageBand Footer;
+
   // Pages of the last conversion that got past paging.
   int32_t PageCount() const { return pageCount_; }
 
@@ -122,6 +153,8 @@ class Folium {
                    folium::PaperSize paperSize, folium::Orientation orientation);
   void RenderPages(PagedViewer& viewer, const std::string& pdfFile,
                    folium::PaperSize paperSize, folium::Orientation orientation);
+  // The host's paper in points, turned to Orientation.
+  Size HostPaper() const;
   void Fire(const NotifyEvent& event);
   void FireProgress(int32_t min, int32_t max, int32_t position);
 

@@ -507,7 +507,7 @@ TEST_F(Emf2Pdf, RefusesBadInputAndWritesNothing) {
        "damaged metafile"},
       {"no output", good.string(), 2, "no output file"},
       {"no input", "-o " + out, 2, "no metafile"},
-      {"unknown paper", "--paper B5 -o " + out + " " + good.string(), 2, "A4, A5 or A3"},
+      {"unknown paper", "--paper B6 -o " + out + " " + good.string(), 2, "Letter, Legal or Tabloid"},
       {"quality out of range", "--jpeg-quality 101 -o " + out + " " + good.string(), 2, "0 to 100"},
       {"unknown option", "--fast -o " + out + " " + good.string(), 2, "not expected: --fast"},
   };

@@ -68,6 +68,12 @@ void PdfDocument::SetPdfA1(bool value) {
   Rebuild();
 }
 
+Size PaperPoints(PdfPaperSize paper) {
+  // A paper of no name is the one a new document starts with.
+  const PaperDimensions& d = paper < psUserDefined ? kPaper[paper] : kPaper[psA4];
+  return Size{d.width, d.height};
+}
+
 void PdfDocument::SetPaperSize(PdfPaperSize value) {
   paperSize_ = value;
   if (value < psUserDefined) {

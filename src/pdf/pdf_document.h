@@ -18,6 +18,7 @@
 #include "pdf/pdf_geometry.h"
 #include "pdf/pdf_objects.h"
 #include "pdf/pdf_xref.h"
+#include "platform/geometry.h"
 #include "platform/work_queue.h"
 
 namespace folium {
@@ -35,6 +36,10 @@ class PdfImage;
 class Dib;
 
 enum PdfPaperSize : uint8_t { psA4 = 0, psA5 = 1, psA3 = 2, psLetter = 3, psLegal = 4, psUserDefined = 5 };
+
+// The portrait width (cx) and height (cy) in points of a paper size; A4's for
+// psUserDefined.
+Size PaperPoints(PdfPaperSize paper);
 
 enum PdfAnnotationSubType : uint8_t {
   asTextNotes, asLink, asSound, asFreeText, asStamp, asSquare, asCircle, asStrikeOut,

@@ -106,6 +106,7 @@ void StyleList::Clear() {
   entries_.clear();
   defaultProps_ = nullptr;
   sequenceCounter_ = kFirstSequenceNumber;
+  Page = PageRules();
 }
 
 Properties& StyleList::Add(std::string_view key, std::unique_ptr<Properties> props) {

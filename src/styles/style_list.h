@@ -20,6 +20,8 @@
 
 #include "platform/geometry.h"
 #include "styles/font_sizes.h"
+#include "styles/media_query.h"
+#include "styles/page_rules.h"
 
 namespace folium {
 
@@ -73,6 +75,11 @@ class StyleList {
   // Set once the sheet holds a rule for hovered elements; links then switch fonts under
   // the pointer.
   bool LinkHoverActive = false;
+
+  // The medium the sheet is read for: it chooses the media blocks that count, and @page
+  // rules are read into Page only for print. Clear keeps the medium and empties Page.
+  MediaContext Media;
+  PageRules Page;
 
   // --- the cascade's lookups ---------------------------------------------------------
 

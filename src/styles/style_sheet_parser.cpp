@@ -9,6 +9,8 @@
 #include "platform/document_names.h"
 #include "vocabulary/ascii_case.h"
 #include "styles/colors.h"
+#include "styles/media_query.h"
+#include "styles/page_rules.h"
 #include "styles/properties.h"
 #include "styles/style_list.h"
 #include "styles/style_words.h"
@@ -442,8 +444,9 @@ class SheetReader {
     }
   }
 
-  // Only media blocks that mention the screen are read; @import and the like end at their
-  // semicolon, and other blocks (print, page, font-face) are skipped whole.
+  // Only media blocks for the sheet's medium are read (media_query.h), and @page rules
+  // when printing; @import and the like end at their semicolon, and other blocks
+  // (font-face, supports) are skipped whole.
   void ReadAtRule(int depth) {
     Next();
     text_.clear();
@@ -456,12 +459,46 @@ class SheetReader {
       return;
     }
     if (ch_ != '{') return;
-    if (Contains(text_, "screen") && depth < kMaxMediaDepth) {
+    if (sheet_.Media.type == mtPrint && IsPageRule(text_)) {
+      const std::string selector = text_.substr(4);
+      ReadPageRule(selector, ReadBlockText(), sheet_.Page);
+    } else if (MediaBlockApplies(text_, sheet_.Media) && depth < kMaxMediaDepth) {
       Next();
+      SkipBlanks();  // so that an at-rule first in the block is one
       ReadRules(true, depth + 1);
       if (ch_ == '}') Next();
     } else {
       SkipBlock();
+    }
+  }
+
+  static bool IsPageRule(std::string_view atRule) {
+    return atRule.starts_with("page") && (atRule.size() == 4 || !IsIdentChar(atRule[4]));
+  }
+
+  // The text between the braces of a block, case kept, nested blocks included; the
+  // closing brace is consumed.
+  std::string ReadBlockText() {
+    std::string block;
+    int depth = 0;
+    char quote = 0;
+    for (;;) {
+      if (AtEndOfSheet()) return block;
+      if (quote != 0) {
+        if (ch_ == quote) quote = 0;
+      } else if (ch_ == '"' || ch_ == '\'') {
+        quote = ch_;
+      } else if (ch_ == '{') {
+        if (++depth == 1) {
+          Next();
+          continue;
+        }
+      } else if (ch_ == '}' && --depth <= 0) {
+        Next();
+        return block;
+      }
+      block.push_back(ch_);
+      Next();
     }
   }
 

@@ -2,8 +2,9 @@
 // Reading CSS: the contents of a style element, a linked style sheet, and the text of a
 // style attribute. The language is a CSS 1/2 subset: type, class, id and pseudo-class
 // selectors, compound selectors, descendant and child combinators, selector groups,
-// declarations with the common shorthands, comments, and media blocks for the screen.
-// Nothing here ever fails: what is not understood is skipped.
+// declarations with the common shorthands, comments, and media blocks for the medium the
+// sheet is read for (StyleList::Media); when that is print, @page rules too
+// (page_rules.h). Nothing here ever fails: what is not understood is skipped.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -3,19 +3,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "html/document_builder.h"
 #include "images/image_cache.h"
 #include "layout/document_defaults.h"
 #include "layout/section_list.h"
+#include "platform/codepage.h"
 #include "platform/document_names.h"
 #include "platform/host_hooks.h"
+#include "platform/whole_file.h"
 #include "styles/default_styles.h"
+#include "styles/style_list.h"
 #include "vocabulary/ascii_case.h"
 #include "vocabulary/url.h"
 #include "viewer/page_cutter.h"
@@ -29,15 +29,6 @@ std::string AbsolutePath(const std::string& path) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(path, ec);
   return ec ? path : absolute.lexically_normal().string();
-}
-
-// The whole file as 8-bit text; raises std::system_error naming the file.
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::system_error(errno, std::generic_category(), "Can't read file: " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -102,6 +93,9 @@ void DocumentViewer::LoadSource(const std::string& fileName, const std::string& 
   (void)anchor;  // scrolling to an anchor is interactive; paging starts at the top
   refreshDelay_ = 0;
   refreshUrl_.clear();
+  metaAuthor_.clear();
+  metaDescription_.clear();
+  metaKeywords_.clear();
   SetProcessing(true);
   struct Finish {
     DocumentViewer& v;
@@ -160,6 +154,7 @@ void DocumentViewer::PrepareDocument() {
   defaults.FontColor = DefFontColor;
   defaults.FontSize = DefFontSize;
   SetDefaults(*document_, defaults);
+  document_->Styles->Media = media_;
   document_->BackgroundColor = defBackground_;
   document_->Settings.ImagesOn = ViewImages;
 }
@@ -204,11 +199,15 @@ void DocumentViewer::BuildDocument(ViewerFileType type) {
   title_ = result.DocTitle;
   // Each document has its own base, or none: names never resolve against an earlier one's.
   base_ = result.DocBase;
+  metaCodePage_ = result.CodePage;
   baseTarget_ = result.DocBaseTarget;
 }
 
 void DocumentViewer::NoteMeta(const std::string& httpEq, const std::string& name, const std::string& content) {
   if (OnMeta) OnMeta(*this, httpEq, name, content);
+  if (ascii::EqualsIgnoreCase(name, "author")) metaAuthor_ = content;
+  if (ascii::EqualsIgnoreCase(name, "description")) metaDescription_ = content;
+  if (ascii::EqualsIgnoreCase(name, "keywords")) metaKeywords_ = content;
   if (!OnMetaRefresh || !ascii::EqualsIgnoreCase(httpEq, "refresh")) return;
   const size_t semicolon = content.find(';');
   const std::string delayText = content.substr(0, semicolon);
@@ -276,15 +275,46 @@ void DocumentViewer::LayoutAtOwnWidth() {
 }
 
 std::optional<MetafileList> DocumentViewer::PaginateToMetafiles(int32_t width, int32_t height) {
+  std::optional<PagedDocument> paged = Paginate(PagingRequest{width, height, height, false});
+  if (!paged) return std::nullopt;
+  return std::move(paged->pages);
+}
+
+std::optional<PagedDocument> DocumentViewer::Paginate(const PagingRequest& request) {
   if (processing_ || document_->Count() == 0) return std::nullopt;
+  PagedDocument paged;
   PageCutterOptions options;
-  options.width = width;
-  options.height = height;
+  options.width = request.width;
+  options.height = request.height;
+  options.firstHeight = request.firstHeight;
+  options.runningHeads = request.runningHeads ? &paged.heads : nullptr;
   options.afterPage = [] { ProcessMessages(); };
   options.marks = pageMarks_;
-  if (hiddenForPaging_) return CutIntoPages(*document_, options);
-  std::unique_ptr<SectionList> copy = document_->CreateCopy();
-  return CutIntoPages(*copy, options);
+  if (hiddenForPaging_) {
+    paged.pages = CutIntoPages(*document_, options);
+  } else {
+    std::unique_ptr<SectionList> copy = document_->CreateCopy();
+    paged.pages = CutIntoPages(*copy, options);
+  }
+  return paged;
+}
+
+DocumentDetails DocumentViewer::Details() const {
+  // Meta contents come as the document's bytes: UTF-8 when they read as UTF-8, else in
+  // the code page the document declared (or the 8-bit default).
+  const auto text = [this](const std::string& bytes) {
+    const std::u16string wide = Utf8ToUtf16(bytes);
+    if (wide.find(u'\uFFFD') == std::u16string::npos) return bytes;
+    const int codePage = metaCodePage_ > 0 && IsCodePageSupported(metaCodePage_) ? metaCodePage_ : kDefaultAnsiCodePage;
+    return Utf16ToUtf8(DecodeCodePage(codePage, bytes));
+  };
+  DocumentDetails details;
+  details.title = Utf16ToUtf8(title_);
+  details.author = text(metaAuthor_);
+  details.description = text(metaDescription_);
+  details.keywords = text(metaKeywords_);
+  if (document_->Styles) details.page = document_->Styles->Page;
+  return details;
 }
 
 }  // namespace folium

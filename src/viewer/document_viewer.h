@@ -120,8 +120,13 @@ class DocumentViewer : public PagedViewer {
   // leads to no file on this machine; OnFilenameExpanded may change the result.
   std::string ExpandName(const std::string& name) const;
 
+  // Later loads style the document for this medium (the screen until set).
+  void SetMedia(const MediaContext& media) override { media_ = media; }
+  DocumentDetails Details() const override;
+
   // --- paging ---
   std::optional<MetafileList> PaginateToMetafiles(int32_t width, int32_t height) override;
+  std::optional<PagedDocument> Paginate(const PagingRequest& request) override;
   void SetPageMarks(PageMarkOptions options) override { pageMarks_ = options; }
   // A hidden viewer skips the layout at its own width on load, and paging lays out and
   // cuts its own document instead of a copy: one document tree and one layout instead of
@@ -179,6 +184,12 @@ class DocumentViewer : public PagedViewer {
       OptionBit(voPrintTableBackground) | OptionBit(voPrintMonochromeBlack);
   bool processing_ = false;
   PageMarkOptions pageMarks_;
+  MediaContext media_;
+  // The document's meta author, description and keywords, as read (8-bit).
+  std::string metaAuthor_;
+  std::string metaDescription_;
+  std::string metaKeywords_;
+  int metaCodePage_ = 0;
   bool loading_ = false;
   std::string currentFile_;
   ViewerFileType fileType_ = fkHtml;

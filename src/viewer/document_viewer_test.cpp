@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <system_error>
 #include <string>
 #include <vector>
 
 #include "layout/picture_test_support.h"
 #include "layout/section_list.h"
+#include "platform/codepage.h"
 #include "platform/emf_format.h"
 #include "platform/emf_records.h"
 #include "platform/page_comments.h"
@@ -250,6 +252,112 @@ TEST_F(ViewerLoading, ExpandNameGivesTheFileANameLeadsTo) {
   EXPECT_EQ(viewer_.ExpandName("/pics/a.png"), site + "/pics/a.png") << "under the server root";
   viewer_.OnFilenameExpanded = [](DocumentViewer&, std::string& name) { name += ".x"; };
   EXPECT_EQ(viewer_.ExpandName("a.png"), site + "/css/a.png.x");
+}
+
+// The text a page draws, its runs joined by spaces.
+std::string PageText(const Metafile& page) {
+  std::string text;
+  page.Enumerate([&](const EmfRecord& r) {
+    if (r.type() == kEmrExtTextOutW) {
+      const uint32_t count = r.U32(44);
+      const uint32_t offset = r.U32(48);
+      std::u16string run;
+      for (uint32_t i = 0; i < count; ++i) run.push_back(static_cast<char16_t>(r.U16(offset + 2 * i)));
+      text += Utf16ToUtf8(run) + " ";
+    }
+    return true;
+  });
+  return text;
+}
+
+const MediaContext kA4Print{mtPrint, 793.7, 1122.5, 300};
+
+TEST(PrintViewer, MediaChoosesTheRulesThatCount) {
+  const std::string html =
+      "<style>@media print { .noprint { display: none } } @media screen { .noscreen { display: none } }</style>"
+      "<p>always</p><p class=noprint>screenonly</p><p class=noscreen>printonly</p>";
+  for (const bool print : {false, true}) {
+    SCOPED_TRACE(print ? "print" : "screen");
+    DocumentViewer viewer;
+    viewer.SetHiddenForPaging(true);
+    if (print) viewer.SetMedia(kA4Print);
+    viewer.LoadHtmlText(html, (fs::path(FOLIUM_SOURCE_DIR) / "").string());
+    const std::optional<MetafileList> pages = viewer.PaginateToMetafiles(773, 1094);
+    ASSERT_TRUE(pages.has_value());
+    const std::string text = PageText(pages->front());
+    EXPECT_NE(text.find("always"), std::string::npos);
+    EXPECT_EQ(text.find("screenonly") != std::string::npos, !print);
+    EXPECT_EQ(text.find("printonly") != std::string::npos, print);
+  }
+}
+
+TEST(PrintViewer, DetailsOfTheDocument) {
+  DocumentViewer viewer;
+  viewer.SetMedia(kA4Print);
+  viewer.LoadHtmlText(
+      "<html><head><title>The \xC3\xA9tude</title>"
+      "<meta name=Author content=\"Ann \xC3\x85sen\"><meta name=description content=\"About it\">"
+      "<meta name=keywords content=\"a, b\"><style>@page { size: letter; margin: 1in }</style></head>"
+      "<body><p>x</body></html>",
+      (fs::path(FOLIUM_SOURCE_DIR) / "").string());
+  const DocumentDetails details = viewer.Details();
+  EXPECT_EQ(details.title, "The \xC3\xA9tude");
+  EXPECT_EQ(details.author, "Ann \xC3\x85sen");
+  EXPECT_EQ(details.description, "About it");
+  EXPECT_EQ(details.keywords, "a, b");
+  ASSERT_TRUE(details.page.size.has_value());
+  EXPECT_EQ(details.page.size->width, 612);
+  EXPECT_EQ(*details.page.margins.left, 72);
+
+  // An 8-bit document's meta text is read in its code page; a new load forgets the old.
+  viewer.LoadHtmlText("<meta name=author content=\"Ren\xE9\"><p>y", (fs::path(FOLIUM_SOURCE_DIR) / "").string());
+  EXPECT_EQ(viewer.Details().author, "Ren\xC3\xA9");
+  EXPECT_EQ(viewer.Details().description, "");
+  EXPECT_FALSE(viewer.Details().page.size.has_value());
+}
+
+TEST(PrintViewer, FirstPageHeightAndRunningHeads) {
+  std::string html;
+  for (const char* chapter : {"One", "Two"}) {
+    html += std::string("<h1>") + chapter + "</h1>";
+    for (const char* part : {"a", "b"}) {
+      html += std::string("<h2>") + chapter + part + "</h2>";
+      for (int i = 0; i < 40; ++i) html += "<p>line " + std::to_string(i) + "</p>";
+    }
+  }
+  DocumentViewer viewer;
+  viewer.SetHiddenForPaging(true);
+  viewer.LoadHtmlText(html, (fs::path(FOLIUM_SOURCE_DIR) / "").string());
+  const std::optional<PagedDocument> paged = viewer.Paginate(PagingRequest{600, 1000, 700, true});
+  ASSERT_TRUE(paged.has_value());
+  ASSERT_GE(paged->pages.size(), 4u);
+  EXPECT_EQ(paged->pages[0].height(), 700);
+  for (size_t i = 1; i < paged->pages.size(); ++i) EXPECT_EQ(paged->pages[i].height(), 1000);
+  ASSERT_EQ(paged->heads.size(), paged->pages.size());
+  // Every page names the h1 and h2 last begun by its end.
+  std::string section;
+  std::string subsection;
+  for (size_t i = 0; i < paged->pages.size(); ++i) {
+    SCOPED_TRACE(i);
+    // The headings in the order the page shows them.
+    const std::string text = PageText(paged->pages[i]);
+    std::map<size_t, std::string> shown;
+    for (const char* name : {"One ", "Two ", "Onea ", "Oneb ", "Twoa ", "Twob "}) {
+      for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        if (at == 0 || text[at - 1] == ' ') shown[at] = std::string(name, std::string(name).size() - 1);
+      }
+    }
+    for (const auto& [at, name] : shown) {
+      if (name.size() == 3) {
+        section = name;
+        subsection.clear();
+      } else {
+        subsection = name;
+      }
+    }
+    EXPECT_EQ(paged->heads[i], (RunningHeads{section, subsection}));
+  }
+  EXPECT_EQ(paged->heads.back(), (RunningHeads{"Two", "Twob"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "viewer/page_cutter.h"
 
+#include <algorithm>
 #include <deque>
+#include <optional>
 #include <iterator>
 
 #include "layout/section_list.h"
@@ -9,6 +11,7 @@
 #include "platform/metafile.h"
 #include "platform/work_queue.h"
 #include "viewer/page_marks.h"
+#include "viewer/running_heads.h"
 
 namespace folium {
 namespace {
@@ -20,10 +23,12 @@ class PageCutter {
   PageCutter(SectionList& doc, const PageCutterOptions& options)
       : doc_(doc),
         width_(options.width),
-        height_(options.height),
+        height_(options.firstHeight > 0 ? options.firstHeight : options.height),
+        laterHeight_(options.height),
+        runningHeads_(options.runningHeads),
         afterPage_(options.afterPage),
         unpackedBudget_(options.unpackedBytes),
-        marks_(doc, options.marks, Size{options.width, options.height}) {}
+        marks_(doc, options.marks, Size{options.width, std::max(options.height, options.firstHeight)}) {}
 
   MetafileList Run() {
     doc_.TablePart = nullptr;
@@ -39,21 +44,25 @@ class PageCutter {
     int32_t docHeight = 0;
     int32_t position = 0;
     int32_t widest = 0;
+    std::optional<RunningHeadFinder> heads;
     for (;;) {
       Metafile& page = pages.emplace_back(width_, height_);
       {
         MetafileCanvas canvas(page);
         // Laid out once, on the first page's canvas: text is measured there.
         if (nextTop == 0) {
-          docHeight = doc_.LayOut(canvas, 0, width_, height_, 0, widest, position);
+          docHeight = doc_.LayOut(canvas, 0, width_, laterHeight_, 0, widest, position);
           marks_.CollectPositions();
+          if (runningHeads_) heads.emplace(doc_);
         }
         SetScrollY(nextTop);
         FillPageBackground(canvas, 0, height_);
         DrawParts(canvas);
         const int32_t cut = doc_.PageCutY;
         const bool last = cut >= docHeight || nextTop >= cut;
-        marks_.WritePage(canvas, nextTop, last ? std::nullopt : std::optional<int32_t>(cut));
+        const std::optional<int32_t> bottom = last ? std::nullopt : std::optional<int32_t>(cut);
+        marks_.WritePage(canvas, nextTop, bottom);
+        if (heads) runningHeads_->push_back(heads->PageEndingAt(bottom));
       }
       unpacked += page.bytes().size();
       if (unpacked > unpackedBudget_) packer.Add([&page] { page.Pack(); });
@@ -62,6 +71,7 @@ class PageCutter {
       // A page bottom that does not move forward ends the run instead of looping.
       if (nextTop >= docHeight || prevTop >= nextTop) break;
       prevTop = nextTop;
+      height_ = laterHeight_;
     }
     packer.Finish();
     return MetafileList(std::make_move_iterator(pages.begin()), std::make_move_iterator(pages.end()));
@@ -153,7 +163,9 @@ class PageCutter {
 
   SectionList& doc_;
   int32_t width_;
-  int32_t height_;
+  int32_t height_;  // of the page being made
+  int32_t laterHeight_;
+  std::vector<RunningHeads>* runningHeads_;
   const std::function<void()>& afterPage_;
   size_t unpackedBudget_;
   Canvas measure_;

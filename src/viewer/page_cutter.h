@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "viewer/paged_viewer.h"
@@ -32,6 +33,10 @@ struct PageCutterOptions {
   // later pages wait packed (deflated on a helper thread), which caps the memory of very
   // long documents at the price of packing and unpacking them.
   size_t unpackedBytes = size_t{32} << 20;
+  // The first page's height; 0 when it is `height` too.
+  int32_t firstHeight = 0;
+  // When set, receives the headings that head each page, one entry a page.
+  std::vector<RunningHeads>* runningHeads = nullptr;
 };
 
 // Pages of width x height units from `doc` (PagedMode is set here). On an exception the

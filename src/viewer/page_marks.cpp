@@ -53,8 +53,8 @@ void AppendSectionTexts(const CellBasic& list, std::u16string& out) {
   }
 }
 
-// The heading's text with its runs of blanks, breaks and object placeholders made one
-// space, and soft hyphens left out.
+}  // namespace
+
 std::string HeadingTitle(const Block& heading) {
   std::u16string text;
   AppendSectionTexts(*heading.ContentList, text);
@@ -71,6 +71,8 @@ std::string HeadingTitle(const Block& heading) {
   }
   return Utf16ToUtf8(title);
 }
+
+namespace {
 
 std::string UpperCase(std::string_view name) {
   std::string upper(name);

@@ -19,10 +19,15 @@
 
 namespace folium {
 
+class Block;
 class Canvas;
 class IDObject;
 class SectionList;
 class UrlTarget;
+
+// A heading's text (UTF-8) with its runs of blanks, breaks and object placeholders made
+// one space, and soft hyphens left out.
+std::string HeadingTitle(const Block& heading);
 
 // The URL as a PDF reader should get it: trimmed, with every byte that is not printable
 // ASCII (and the space) percent-encoded; nothing for an empty URL or a script.

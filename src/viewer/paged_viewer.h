@@ -10,6 +10,8 @@
 
 #include "platform/geometry.h"
 #include "platform/metafile.h"
+#include "styles/media_query.h"
+#include "styles/page_rules.h"
 
 namespace folium {
 
@@ -22,6 +24,41 @@ struct PageMarkOptions {
   bool outline = false;  // an outline entry per h1 to h6 heading
 };
 
+// What a loaded document says of itself for the PDF's information and the printed page.
+struct DocumentDetails {
+  // UTF-8: the title element, and the meta elements named author, description and
+  // keywords (the last of each).
+  std::string title;
+  std::string author;
+  std::string description;
+  std::string keywords;
+  // The @page rules of its style sheets (read only when loaded for print).
+  PageRules page;
+};
+
+// A paging run whose first page may have another height than the rest (the width is the
+// same on every page: the document is laid out once).
+struct PagingRequest {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t firstHeight = 0;
+  // Also tell, for every page, the headings that head it.
+  bool runningHeads = false;
+};
+
+// The h1 and h2 heading texts (UTF-8) in force on a page: the last h1 begun by the page's
+// end, and the last h2 begun after it by then.
+struct RunningHeads {
+  std::string section;
+  std::string subsection;
+  friend bool operator==(const RunningHeads&, const RunningHeads&) = default;
+};
+
+struct PagedDocument {
+  MetafileList pages;
+  std::vector<RunningHeads> heads;  // one per page when asked for, else empty
+};
+
 class PagedViewer {
  public:
   virtual ~PagedViewer();
@@ -30,6 +67,10 @@ class PagedViewer {
   // converter's hidden viewer is. It may then skip the layout at its own width and page
   // its own document instead of a copy. Call before loading; a viewer may ignore it.
   virtual void SetHiddenForPaging(bool hidden) { (void)hidden; }
+
+  // The medium later loads style the document for; a viewer may ignore it (and stay with
+  // the screen).
+  virtual void SetMedia(const MediaContext& media) { (void)media; }
 
   // Reads, parses and lays out the HTML file; raises on failure.
   virtual void LoadHtmlFile(const std::string& fileName) = 0;
@@ -42,6 +83,11 @@ class PagedViewer {
   virtual void SetPageMarks(PageMarkOptions options) { (void)options; }
   // Pages of width x height logical units; nothing when there is nothing to page.
   virtual std::optional<MetafileList> PaginateToMetafiles(int32_t width, int32_t height) = 0;
+  // The same for a request; a viewer that knows no more pages at request.height and
+  // tells no headings.
+  virtual std::optional<PagedDocument> Paginate(const PagingRequest& request);
+  // What the loaded document says of itself; nothing by default.
+  virtual DocumentDetails Details() const { return {}; }
 };
 
 // A DocumentViewer with its defaults (document_viewer.cpp).

@@ -199,7 +199,7 @@ TEST_F(FoliumCommand, FailuresExitWithOneLineAndLeaveNoFile) {
       {{(Tmp() / "missing.html").string(), existing.string()}, 1, "missing.html", existing},
       {{Tmp().string(), existing.string()}, 1, "Is a directory", existing},
       {{html.string(), (Tmp() / "no-folder" / "x.pdf").string()}, 1, "no-folder/x.pdf", {}},
-      {{"--paper", "Letter", html.string(), existing.string()}, 2, "--paper", existing},
+      {{"--paper", "Folio", html.string(), existing.string()}, 2, "--paper", existing},
       {{"-", existing.string(), "extra"}, 2, "extra", existing},
   };
   for (const Case& c : cases) {

@@ -240,7 +240,8 @@ TEST_F(FoliumLinks, InternalLinksJumpToTheirTargetsPageAndHeight) {
 }
 
 TEST_F(FoliumLinks, AnnotationsStayOnThePage) {
-  const fs::path pdf = Convert("links.html", {"-q"}, "links-edge.pdf");
+  // Without margins the page area reaches the paper's right edge.
+  const fs::path pdf = Convert("links.html", {"-q", "--margin", "0"}, "links-edge.pdf");
   const ConvertedPdf doc(pdf);
   const PdfValue* firstPage = doc.Reader().Object(doc.Reader().PageNumbers()[0]);
   const std::vector<PdfValue>& media = firstPage->Get("MediaBox")->items;

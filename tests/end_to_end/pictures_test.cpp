@@ -184,7 +184,8 @@ class Pictures : public ::testing::Test {
   fs::path Convert(const std::string& name, std::vector<std::string> options) {
     const fs::path out = dir / name;
     fs::remove(out);
-    options.insert(options.begin(), {FOLIUM_COMMAND, "-q"});
+    // Pictures are looked for from the paper's top left corner: no margins.
+    options.insert(options.begin(), {FOLIUM_COMMAND, "-q", "--margin", "0"});
     options.insert(options.end(), {(dir / "pictures.html").string(), out.string()});
     const test::ToolResult run = test::RunTool(options);
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -293,7 +294,9 @@ TEST_F(Pictures, PartlyCoveredPixelsBlendWithWhatLiesBeneath) {
   for (const bool archival : {false, true}) {
     SCOPED_TRACE(archival ? "PDF/A-1" : "PDF");
     const fs::path out = dir / (archival ? "shadow-archival.pdf" : "shadow.pdf");
-    std::vector<std::string> args = {FOLIUM_COMMAND, "-q", (dir / "shadow.html").string(), out.string()};
+    // Pixels are looked for from the paper's top left corner: no margins.
+    std::vector<std::string> args = {FOLIUM_COMMAND, "-q", "--margin", "0", (dir / "shadow.html").string(),
+                                     out.string()};
     if (archival) args.insert(args.begin() + 1, "--pdfa");
     const test::ToolResult run = test::RunTool(args);
     ASSERT_EQ(run.exitCode, 0) << run.output;
