@@ -7,6 +7,9 @@
 #   bash scripts/corpus.sh [--install] convert FOLIUM OUTDIR   # every document, with FOLIUM
 #   bash scripts/corpus.sh compare OUTDIR_A OUTDIR_B          # byte for byte, dates aside
 #
+# CORPUS_OPTIONS adds options to every conversion (for example "--margin 0 --media-type
+# screen --no-document-info" for the placement the command had before it took margins).
+#
 # To compare a change with a commit: build both, convert with each binary into its own
 # folder, then compare the folders. --install first installs (apt-get, as root) the
 # documentation packages the corpus reads. Documents whose package is missing are left out
@@ -70,12 +73,12 @@ convert() {
   mkdir -p "$out"
   while read -r f; do
     n=$((n + 1))
-    "$folium" -q "$f" "$out/$(pdf_name "$f")" || { failed=$((failed + 1)); echo "failed: $f" >&2; }
+    "$folium" -q ${CORPUS_OPTIONS:-} "$f" "$out/$(pdf_name "$f")" || { failed=$((failed + 1)); echo "failed: $f" >&2; }
     case "$f" in
       tests/* | examples/*)
         # The small documents also go through PDF/A output and another paper.
         n=$((n + 1))
-        "$folium" -q --pdfa --paper A5 --landscape "$f" "$out/$(pdf_name "$f" | sed 's/\.pdf$/+pdfa-a5.pdf/')" ||
+        "$folium" -q ${CORPUS_OPTIONS:-} --pdfa --paper A5 --landscape "$f" "$out/$(pdf_name "$f" | sed 's/\.pdf$/+pdfa-a5.pdf/')" ||
           { failed=$((failed + 1)); echo "failed: --pdfa $f" >&2; } ;;
     esac
   done < <(list)
@@ -141,5 +144,5 @@ case "${1:-}" in
   list) list ;;
   convert) [ $# -eq 3 ] || { echo "usage: $0 convert FOLIUM OUTDIR" >&2; exit 2; }; convert "$2" "$3" ;;
   compare) [ $# -eq 3 ] || { echo "usage: $0 compare OUTDIR_A OUTDIR_B" >&2; exit 2; }; compare "$2" "$3" ;;
-  *) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+  *) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
 esac
