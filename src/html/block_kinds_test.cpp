@@ -228,7 +228,8 @@ TEST_F(BlockKindsTest, ALineBreakThatClearsMovesTheNextBlockBelowTheFloats) {
     SCOPED_TRACE(html);
     Flush(html);
     LayOut(400);
-    const DrawnText* after = TextAt(TextsOf(DrawPage(0, 400, 600, false)), u"after");
+    const std::vector<DrawnText> texts = TextsOf(DrawPage(0, 400, 600, false));
+    const DrawnText* after = TextAt(texts, u"after");
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after->at.y > 200, c.below) << "baseline at " << after->at.y;
   }
