@@ -46,11 +46,21 @@ TEST_F(TextOnPage, RunsStayWithinThePageWidth) {
        "<table width=100%><tr><td><code>static java.io.File[]</code></td><td><code>" + member +
            "</code></td><td>Converts a Collection into an array.</td></tr></table>",
        u"Converts"},
+      // A see-also entry longer than the page runs over the edge by itself; it must not
+      // widen its section, whose paragraphs fit.
+      {"an overlong word does not widen the text beside it",
+       "<div><p>This method checks to see if the two files are different lengths or if they point to the "
+       "same file, before resorting to a comparison of the contents, byte by byte.</p><dl><dt>See Also:</dt>"
+       "<dd><code>" + std::string(120, 'x') + "</code></dd></dl></div>",
+       u"contents,"},
   };
+  // Content wider than the page itself is not this test's business.
+  const std::u16string overlong(40, u'x');
   for (const Case& c : cases) {
     const std::vector<DrawnText> texts = PrintFirstPage(c.html);
     bool lastSeen = false;
     for (const DrawnText& t : texts) {
+      if (t.text.find(overlong) != std::u16string::npos) continue;
       EXPECT_GE(t.x, 0) << c.name << ": " << Show(t);
       EXPECT_LE(t.x + t.Width(), kPageWidth) << c.name << ": " << Show(t);
       EXPECT_EQ(t.text.find(u'\u200B'), std::u16string::npos) << c.name << ": " << Show(t);
