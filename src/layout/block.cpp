@@ -260,7 +260,11 @@ void Block::MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) 
   MargArray = laidOut;
 }
 
-int32_t Block::ComputedWidth(int32_t available, int32_t minC, int32_t maxC) const {
+// A block in the flow takes the width it is given, even when a word, a preformatted line
+// or a table inside is wider: that content runs over the edge, as in a browser, while the
+// block's other text still wraps within the width (widening the block would push text that
+// fits past the page edge).
+int32_t Block::ComputedWidth(int32_t available, int32_t maxC) const {
   const int32_t lrm = LeftWidth() + RightWidth();
   int32_t width;
   if (IsAbsolute()) {
@@ -268,7 +272,7 @@ int32_t Block::ComputedWidth(int32_t available, int32_t minC, int32_t maxC) cons
   } else if (IsFloating()) {
     width = std::min(maxC, available - lrm);
   } else {
-    width = std::max(minC, available - lrm);
+    width = available - lrm;
   }
   return std::max(0, width);
 }
@@ -300,7 +304,7 @@ int32_t Block::ResolveWidth(Canvas& canvas, int32_t available, int32_t, int auto
       break;
     case 1:
       if (width == AutoValue) {
-        width = ComputedWidth(available, minC, maxC);
+        width = ComputedWidth(available, maxC);
       } else {
         if (!fixed) width = std::max(width, minC);
         if (right != AutoValue) {
@@ -315,7 +319,7 @@ int32_t Block::ResolveWidth(Canvas& canvas, int32_t available, int32_t, int auto
     case 2:
       if (width == AutoValue) {
         (left == AutoValue ? left : right) = 0;
-        width = ComputedWidth(available, minC, maxC);
+        width = ComputedWidth(available, maxC);
       } else {
         if (!fixed) width = std::max(width, minC);
         left = right = std::max(0, available - width - lr) / 2;
@@ -323,7 +327,7 @@ int32_t Block::ResolveWidth(Canvas& canvas, int32_t available, int32_t, int auto
       break;
     default:
       left = right = 0;
-      width = ComputedWidth(available, minC, maxC);
+      width = ComputedWidth(available, maxC);
       break;
   }
   return width;

@@ -151,7 +151,7 @@ class Block : public BlockBase {
   void ResolveVerticalMargins();
   void CollapseMargins(CellBasic& parent);
   void ResolveOffsets(int32_t width, int autoCount);
-  int32_t ComputedWidth(int32_t available, int32_t minC, int32_t maxC) const;
+  int32_t ComputedWidth(int32_t available, int32_t maxC) const;
   void PlaceHorizontally(IndentManager& im, int32_t x, int32_t width, int32_t& top);
   // Lays the content list out in the content box; answers the content's bottom.
   int32_t LayOutContentBox(Canvas& canvas, int32_t innerTop, int32_t xRef, int32_t yRef, int32_t x,

@@ -12,6 +12,7 @@ inline constexpr char16_t kBreakChar = 8;    // a br element
 inline constexpr char16_t kSpaceChar = 32;
 inline constexpr char16_t kNoBreakSpace = 160;
 inline constexpr char16_t kSoftHyphen = 0xAD;
+inline constexpr char16_t kZeroWidthSpace = 0x200B;
 
 // Break codes.
 inline constexpr char kBreakAfter = 'y';      // a line may end after this character

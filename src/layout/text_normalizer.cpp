@@ -17,17 +17,24 @@ class Normalizer {
     Commit();
   }
 
-  // A soft hyphen leaves its mark on the character before it.
-  void ReplaceSoftHyphens() {
+  // A soft hyphen or a zero-width space leaves its mark on the character before it: the
+  // line may end there (with a hyphen shown, for the soft one), and nothing is drawn.
+  void ReplaceInvisibleBreaks() {
     Begin();
     long prev = -1;
     for (size_t i = 0; i < keep_.size(); ++i) {
-      if (t_.Text[i] != kSoftHyphen) {
+      const char16_t c = t_.Text[i];
+      if (c != kSoftHyphen && c != kZeroWidthSpace) {
         prev = static_cast<long>(i);
         continue;
       }
       keep_[i] = 0;
-      if (prev >= 0 && t_.BreakCodes[prev] != kNoBreak) t_.BreakCodes[prev] = kSoftHyphenAfter;
+      if (prev < 0 || t_.BreakCodes[prev] == kNoBreak) continue;
+      if (c == kSoftHyphen) {
+        t_.BreakCodes[prev] = kSoftHyphenAfter;
+      } else if (t_.BreakCodes[prev] != kSoftHyphenAfter) {
+        t_.BreakCodes[prev] = kMarkedBreak;
+      }
     }
     Commit();
   }
@@ -105,7 +112,7 @@ class Normalizer {
 int32_t NormalizeText(SectionText& text, int32_t closingSource, const NormalizeHooks& hooks) {
   Normalizer n(text, hooks);
   n.DropLeadingSpaces();
-  n.ReplaceSoftHyphens();
+  n.ReplaceInvisibleBreaks();
   n.CollapseSpaces();
   n.DropSpacesAfterFloats();
   n.DropSpacesAroundBreaks();

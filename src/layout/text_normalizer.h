@@ -1,6 +1,6 @@
 #pragma once
 // The clean-up a text section's characters get once, when its paragraph ends: leading,
-// doubled and stray spaces go, soft hyphens become break codes, and the text ends in
+// doubled and stray spaces go, soft hyphens and zero-width spaces become break codes, and the text ends in
 // one space.
 #include <cstdint>
 #include <functional>

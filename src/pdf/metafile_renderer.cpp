@@ -802,7 +802,6 @@ bool PdfEnum::DrawText(const TextOutView& record) {
     run.measured = RoundToInt64(canvas_.MeasureText(text_) * run.fontScale / scaleX);
   }
   run.advance = record.advanceCount() > 0 ? record.totalAdvance() : run.measured;
-  const bool spaced = SpreadOverSpaces(run);
   const TextPlacement place(s.textAlign, run.advance, font.ascent, font.descent, font.angle);
 
   SetFillColor(s.textColor);
@@ -813,6 +812,9 @@ bool PdfEnum::DrawText(const TextOutView& record) {
     beforeClip = SaveOutput();
     ClipToTextRect(run.clip);
   }
+  // The word spacing is set after the clip's "q": set before it, the "Q" would bring it
+  // back after the reset below, and it would widen the spaces of every later run.
+  const bool spaced = SpreadOverSpaces(run);
   WriteRun(run, place);
   if (spaced) canvas_.SetWordSpace(0);
   DrawDecorations(run, place);

@@ -773,6 +773,42 @@ TEST(PdfEnumText, AdvancesBeyondTheMeasureSpreadOverTheSpaces) {
   }
 }
 
+// The word spacing in force at each text-showing operator, following "q" and "Q" as a
+// reader does.
+std::vector<double> WordSpacingAtEachShow(const std::string& content) {
+  std::vector<double> stack{0}, shown;
+  std::istringstream lines(content);
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "q") stack.push_back(stack.back());
+    if (line == "Q" && stack.size() > 1) stack.pop_back();
+    if (line.size() > 3 && line.ends_with(" Tw")) stack.back() = std::stod(line);
+    if (line.ends_with(" Tj") || line.ends_with(" TJ")) shown.push_back(stack.back());
+  }
+  return shown;
+}
+
+// A run spread over its spaces leaves no spacing to the runs after it, whether or not
+// it was clipped (a "Q" must not bring the spacing back).
+TEST(PdfEnumText, SpacingOfASpreadRunEndsWithIt) {
+  const LogFont lf = ArialPx(-16);
+  const std::u16string text = u"a b c";
+  const int64_t m = MeasuredUnits(lf, text);
+  std::vector<int32_t> dx(text.size(), 0);
+  dx[0] = static_cast<int32_t>(m + 6);
+  for (const uint32_t options : {0u, static_cast<uint32_t>(kEtoClipped)}) {
+    EmfBuilder b;
+    b.CreateFont(1, lf).Select(1).TextAlign(kTaBaseline);
+    const Rect clip = options != 0 ? Rect{0, 0, 400, 200} : Rect{};
+    b.Text(10, 100, text, dx, options, clip);
+    b.Text(10, 150, text, {}, options, clip);
+    const std::string content = ReplayContent(b.Finish());
+    const std::vector<double> spacing = WordSpacingAtEachShow(content);
+    ASSERT_EQ(spacing.size(), 2u) << content;
+    EXPECT_DOUBLE_EQ(spacing[0], 2.25) << options << content;
+    EXPECT_DOUBLE_EQ(spacing[1], 0) << options << content;
+  }
+}
+
 TEST(PdfEnumText, ClippedTextIsWrappedInItsOwnState) {
   EmfBuilder b;
   b.CreateFont(1, ArialPx(-16, true)).Select(1).TextAlign(kTaBaseline).TextColor(Rgb(0, 0, 255));
