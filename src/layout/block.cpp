@@ -8,7 +8,6 @@
 #include "layout/indent_manager.h"
 #include "layout/saved_canvas_state.h"
 #include "layout/section_list.h"
-#include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "styles/my_font.h"
 
@@ -643,33 +642,6 @@ void Block::PaintBorder(Canvas& canvas, const Rect& outer, const Rect& inner) {
 
 // --- queries -------------------------------------------------------------------------------
 
-bool Block::CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const {
-  return !IsDisplayNone() && ContentList->CaretToPoint(canvas, position, x, y);
-}
-
-int32_t Block::PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                            int32_t& caretHeight, bool& insideText) const {
-  if (IsDisplayNone()) return -1;
-  const auto items = ZOrderList.Items();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    const SectionBase& s = **it;
-    if (s.PaintTop > y || y >= s.PaintBottom) continue;
-    const int32_t pos = s.PointToCaret(canvas, x, y, caretX, caretY, caretHeight, insideText);
-    if (pos >= 0) return pos;
-  }
-  return -1;
-}
-
-bool Block::ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const {
-  if (IsDisplayNone()) return false;
-  const auto items = ZOrderList.Items();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    const SectionBase& s = **it;
-    if (s.PaintTop <= y && y < s.PaintBottom && s.ObjectAt(x, y, object, xInside, yInside)) return true;
-  }
-  return false;
-}
-
 int32_t Block::SourceToDocPos(int32_t sourcePos, bool backwards) const {
   return IsDisplayNone() ? -1 : ContentList->SourceToDocPos(sourcePos, backwards);
 }
@@ -678,41 +650,8 @@ int32_t Block::DocToSourcePos(int32_t docPos) const {
   return IsDisplayNone() ? -1 : ContentList->DocToSourcePos(docPos);
 }
 
-int32_t Block::FindText(int32_t from, std::u16string_view text, bool matchCase) const {
-  return IsDisplayNone() ? -1 : ContentList->FindText(from, text, matchCase);
-}
-
-int32_t Block::FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const {
-  return IsDisplayNone() ? -1 : ContentList->FindTextBack(from, text, matchCase);
-}
-
-bool Block::CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const {
-  return !IsDisplayNone() && ContentList->CharAtPos(position, ch, object);
-}
-
-uint8_t Block::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  if (IsDisplayNone()) return 0;
-  uint8_t flags = 0;
-  const int32_t screenY = y - Document->Settings.ScrollY;
-  if (!Title.empty() && HitRect.left <= x && x < HitRect.right && HitRect.top <= screenY &&
-      screenY < HitRect.bottom) {
-    hit.Title = Title;
-    flags |= laTitle;
-  }
-  return flags | ContentList->LinkAt(canvas, x, y, hit);
-}
-
 void Block::RegisterPositions() {
   if (!IsDisplayNone()) ContentList->RegisterPositions();
-}
-
-void Block::CopySelection() const {
-  if (IsDisplayNone()) return;
-  ContentList->CopySelection();
-  SelTextCollector* collector = Document->SelCollector;
-  if (collector && StartsWith(TagAndClass, "p.") && Document->Settings.SelEnd > FirstPos + PosCount) {
-    collector->AddLineBreak();
-  }
 }
 
 }  // namespace folium

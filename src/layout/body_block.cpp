@@ -82,14 +82,4 @@ void BodyBlock::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im,
   im.ActiveBlock = savedActive;
 }
 
-uint8_t BodyBlock::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  if (IsDisplayNone()) return 0;
-  uint8_t flags = 0;
-  if (!Title.empty()) {
-    hit.Title = Title;
-    flags |= laTitle;
-  }
-  return flags | ContentList->LinkAt(canvas, x, y, hit);
-}
-
 }  // namespace folium

@@ -33,8 +33,6 @@ class SectionBaseList {
 
   // 4: takes a leaf into the position list; only the document keeps one.
   virtual void AddToYOrderList(SectionBase* section);
-  // 5: the caret point of a position, asking each child until one knows it.
-  virtual bool CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const;
   // 6: asks the children forwards, or from the last when searching backwards.
   virtual int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const;
 
@@ -64,18 +62,9 @@ class CellBasic : public SectionBaseList {
   // 9: draws the children in order; answers the Y after the last one (y when empty).
   virtual int32_t Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
                        int32_t yRef);
-  // 10: asks the children that lie at y.
-  virtual uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit);
 
-  bool ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const;
-  int32_t PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                       int32_t& caretHeight, bool& insideText) const;
-  int32_t FindText(int32_t from, std::u16string_view text, bool matchCase) const;
-  int32_t FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const;
   int32_t DocToSourcePos(int32_t docPos) const;
-  bool CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const;
   void RegisterPositions();
-  void CopySelection() const;
 
   // Clones every section of `source` into this list (of the copy document).
   void CloneItemsFrom(const CellBasic& source);

@@ -129,12 +129,6 @@ void FieldsetBlock::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager&
 
 // --- queries: the legend comes first -----------------------------------------------------
 
-int32_t FieldsetBlock::FindText(int32_t from, std::u16string_view text, bool matchCase) const {
-  if (IsDisplayNone()) return -1;
-  const int32_t found = LegendCell->FindText(from, text, matchCase);
-  return found >= 0 ? found : Block::FindText(from, text, matchCase);
-}
-
 int32_t FieldsetBlock::SourceToDocPos(int32_t sourcePos, bool backwards) const {
   if (IsDisplayNone()) return -1;
   const int32_t found = LegendCell->SourceToDocPos(sourcePos, backwards);
@@ -147,27 +141,10 @@ int32_t FieldsetBlock::DocToSourcePos(int32_t docPos) const {
   return found >= 0 ? found : Block::DocToSourcePos(docPos);
 }
 
-bool FieldsetBlock::CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const {
-  if (IsDisplayNone()) return false;
-  return LegendCell->CharAtPos(position, ch, object) || Block::CharAtPos(position, ch, object);
-}
-
-uint8_t FieldsetBlock::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  if (IsDisplayNone()) return 0;
-  const uint8_t found = LegendCell->LinkAt(canvas, x, y, hit);
-  return found != 0 ? found : Block::LinkAt(canvas, x, y, hit);
-}
-
 void FieldsetBlock::RegisterPositions() {
   if (IsDisplayNone()) return;
   LegendCell->RegisterPositions();
   Block::RegisterPositions();
-}
-
-void FieldsetBlock::CopySelection() const {
-  if (IsDisplayNone()) return;
-  LegendCell->CopySelection();
-  Block::CopySelection();
 }
 
 }  // namespace folium

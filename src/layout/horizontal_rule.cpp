@@ -5,7 +5,6 @@
 #include "layout/document_defaults.h"
 #include "layout/indent_manager.h"
 #include "layout/section_list.h"
-#include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "platform/system_colors.h"
 #include "styles/lengths.h"
@@ -133,14 +132,6 @@ void HorzLine::DrawFrame(Canvas& canvas, const Rect& r) const {
   canvas.LineTo(r.left, r.top);
   canvas.LineTo(right, r.top);
   canvas.SetPen(saved);
-}
-
-void HorzLine::CopySelection() const {
-  const SectionList& doc = *Document;
-  if (!doc.SelCollector) return;
-  const int32_t start = doc.Settings.SelStart;
-  const int32_t end = doc.Settings.SelEnd;
-  if (start < end && start <= FirstPos && FirstPos < end) doc.SelCollector->AddLineBreak();
 }
 
 // --- the rule's block -------------------------------------------------------------------

@@ -334,4 +334,17 @@ int32_t Section::MeasureObjects(Canvas& canvas, int32_t& minWidth) {
   return floatSum;
 }
 
+// --- position mapping ----------------------------------------------------------------
+
+int32_t Section::SourceToDocPos(int32_t sourcePos, bool backwards) const {
+  if (IsDisplayNone()) return -1;
+  const int32_t pos = Index.PosOfSource(sourcePos, backwards);
+  return pos >= 0 ? FirstPos + pos : -1;
+}
+
+int32_t Section::DocToSourcePos(int32_t docPos) const {
+  if (IsDisplayNone()) return -1;
+  return Index.SourceAt(docPos - FirstPos);
+}
+
 }  // namespace folium

@@ -8,7 +8,6 @@
 #include "layout/indent_manager.h"
 #include "layout/inline_list.h"
 #include "layout/picture_background.h"
-#include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "styles/style_list.h"
 
@@ -109,57 +108,9 @@ std::optional<YOrderList::Found> SectionList::FindSectionAtY(int32_t y) const {
   return YOrder.FindY(y, LayoutPass);
 }
 
-bool SectionList::CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const {
-  const int32_t end = FirstPos + PosCount;
-  if (position >= end && end > 0) {
-    if (!Cell::CaretToPoint(canvas, end - 1, x, y)) return false;
-    x += 15;
-    return true;
-  }
-  return Cell::CaretToPoint(canvas, position, x, y);
-}
-
 int32_t SectionList::SourceToDocPos(int32_t sourcePos, bool backwards) const {
   const int32_t pos = Cell::SourceToDocPos(sourcePos, backwards);
   return pos < 0 ? PosCount : pos;
-}
-
-uint8_t SectionList::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  FontObj* previous = HoverLink;
-  HoverLink = nullptr;
-  HoverObject = nullptr;
-  const uint8_t flags = Cell::LinkAt(canvas, x, y, hit);
-  if (LinkHoverActive && HoverLink != previous) {
-    if (previous) SetLinkHover(previous->Url.LinkID, false);
-    if (HoverLink) SetLinkHover(HoverLink->Url.LinkID, true);
-  }
-  return flags;
-}
-
-void SectionList::SetLinkHover(int32_t linkId, bool hover) {
-  // Every run of the link changes together, wherever the link's text was broken.
-  Links.ForEach([&](FontObj* run) {
-    if (run->Url.LinkID == linkId) run->SetHover(hover);
-  });
-}
-
-int32_t SectionList::SelectedTextLength() {
-  if (Settings.SelStart >= Settings.SelEnd) return 0;
-  SelTextCount counter;
-  SelCollector = &counter;
-  CopySelection();
-  SelCollector = nullptr;
-  return counter.Count();
-}
-
-int32_t SectionList::CopySelectedText(char16_t* buffer, int32_t capacity) {
-  SelTextBuf copier(buffer, capacity);
-  if (Settings.SelStart < Settings.SelEnd) {
-    SelCollector = &copier;
-    CopySelection();
-    SelCollector = nullptr;
-  }
-  return copier.Terminate();
 }
 
 void SectionList::Clear() {

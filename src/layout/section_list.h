@@ -40,7 +40,6 @@ class FormControlObj;
 class HtmlForm;
 struct ImageEvents;
 class InlineList;
-class SelTextCollector;
 class StringBitmapList;
 class StyleList;
 class UrlTarget;
@@ -94,18 +93,8 @@ class SectionList : public Cell {
 
   // The last registered leaf whose AnchorY <= y.
   std::optional<YOrderList::Found> FindSectionAtY(int32_t y) const;
-  // Positions at or past the end answer for the last position, 15 pixels further right.
-  bool CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const override;
   // -1 from every section answers the document's end.
   int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const override;
-  uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) override;
-
-  // Length of the selected text, and the text itself copied into `buffer` of `capacity`
-  // characters (terminated with 0; answers the length + 1).
-  int32_t SelectedTextLength();
-  int32_t CopySelectedText(char16_t* buffer, int32_t capacity);
-  // The collector sections append their selected text to, while a copy runs.
-  SelTextCollector* SelCollector = nullptr;
 
   // Empties the tree and the lists the document owns.
   void Clear();
@@ -190,7 +179,6 @@ class SectionList : public Cell {
   void ClearOwnLists();
   void TakeOverNames(const IDNameList& names, const std::unordered_map<const SectionBase*, SectionBase*>& clones);
   void DrawDocumentPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth);
-  void SetLinkHover(int32_t linkId, bool hover);
 
   int32_t laidOutHeight_ = 0;
   bool backgroundShown_ = false;  // the body's picture was had and is drawn

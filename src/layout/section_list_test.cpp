@@ -7,6 +7,7 @@
 
 #include "layout/layout_test_support.h"
 #include "layout/selection_text.h"
+#include "layout/section_queries.h"
 
 namespace folium {
 namespace {
@@ -208,13 +209,13 @@ TEST_F(Document, PointingAtALinkLightsAllItsRunsWhenHoverRulesExist) {
   };
   LinkHit hit;
   const int32_t firstLineY = parts[0]->SectionY + parts[0]->LineList[0].LineTextHeight / 2;
-  EXPECT_EQ(doc.LinkAt(screen, 5, firstLineY, hit) & laLink, laLink);
+  EXPECT_EQ(LinkAt(doc, screen, 5, firstLineY, hit) & laLink, laLink);
   EXPECT_EQ(hit.Target->URL, "next.html");
   EXPECT_EQ(hovered(), (std::vector<bool>{true, true, false}));
   const int32_t lastLineY = parts[2]->SectionY + parts[2]->LineList[0].LineTextHeight / 2;
-  doc.LinkAt(screen, 5, lastLineY, hit);
+  LinkAt(doc, screen, 5, lastLineY, hit);
   EXPECT_EQ(hovered(), (std::vector<bool>{false, false, true}));
-  doc.LinkAt(screen, 5, 4000, hit);
+  LinkAt(doc, screen, 5, 4000, hit);
   EXPECT_EQ(hovered(), (std::vector<bool>{false, false, false}));
 }
 
@@ -240,8 +241,8 @@ TEST(SelectionText, CountingAndCopyingFollowTheirRules) {
 
 TEST_F(Document, AnEmptySelectionCopiesOnlyTheTerminator) {
   char16_t buffer[4] = {u'x', u'x', u'x', u'x'};
-  EXPECT_EQ(doc.SelectedTextLength(), 0);
-  EXPECT_EQ(doc.CopySelectedText(buffer, 4), 1);
+  EXPECT_EQ(SelectedTextLength(doc), 0);
+  EXPECT_EQ(CopySelectedText(doc, buffer, 4), 1);
   EXPECT_EQ(buffer[0], 0);
 }
 
