@@ -6,6 +6,8 @@
 #include "layout/border_painter.h"
 #include "layout/box_background.h"
 #include "layout/indent_manager.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/saved_canvas_state.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
@@ -503,44 +505,45 @@ std::pair<int32_t, int32_t> Block::DrawExtent() const {
 
 // --- drawing -------------------------------------------------------------------------------
 
-bool Block::PagedBreakCheck(const Rect& clip) {
+bool Block::PagedBreakCheck(PageCut& cut, const Rect& clip) {
   SectionList& doc = *Document;
   const int32_t scroll = doc.Settings.ScrollY;
   const int32_t yb = SectionY;
   const int32_t marginTop = MargArray[P::MarginTop];
   const int32_t pageTop = clip.top + scroll;
   const int32_t pageHeight = clip.bottom - clip.top;
-  if (PageBreakBefore && !doc.FirstOnPage) {
+  if (PageBreakBefore && !cut.FirstOnPage) {
     if (yb + marginTop > pageTop) {
       // Only a cut on this page leaves something to skip; a block already below the page
       // end must not hide what is drawn after it (absolute boxes on this page).
-      if (yb + marginTop < doc.PageCutY) {
-        doc.PageCutY = yb + marginTop;
-        doc.SkipRest = true;
+      if (yb + marginTop < cut.CutY) {
+        cut.CutY = yb + marginTop;
+        cut.SkipRest = true;
       }
       return true;
     }
-  } else if (AvoidBreakInside && clip.top < yb - scroll && yb + PaintHeight > doc.PageCutY &&
+  } else if (AvoidBreakInside && clip.top < yb - scroll && yb + PaintHeight > cut.CutY &&
              PaintHeight - marginTop < pageHeight) {
-    doc.PageCutY = std::min(doc.PageCutY, yb + marginTop);
+    cut.CutY = std::min(cut.CutY, yb + marginTop);
     return true;
   }
-  if (!PageBreakAfter) return HoldForNextPage(clip);
+  if (!PageBreakAfter) return HoldForNextPage(cut, clip);
   const int32_t end = yb + FlowHeight;
-  if (end > pageTop && end < doc.PageCutY) doc.PageCutY = end;
+  if (end > pageTop && end < cut.CutY) cut.CutY = end;
   return false;
 }
 
-int32_t Block::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef, int32_t yRef) {
+int32_t Block::Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+                    int32_t yRef) {
   if (IsDisplayNone()) return 0;
   const int32_t below = SectionY + FlowHeight;
   SectionList& doc = *Document;
   // Absolute boxes are placed by their offsets, not by the flow a page cut skips.
-  if (doc.SkipRest && !IsAbsolute()) {
-    doc.SkipRest = false;
+  if (paint.Cut.SkipRest && !IsAbsolute()) {
+    paint.Cut.SkipRest = false;
     return below;
   }
-  if (doc.Settings.PagedMode && !IsAbsolute() && PagedBreakCheck(clip)) return below;
+  if (doc.Settings.PagedMode && !IsAbsolute() && PagedBreakCheck(paint.Cut, clip)) return below;
   if (Visibility == folium::Visibility::Hidden) return below;
   int32_t y = SectionY;
   if (IsRelative()) {
@@ -550,12 +553,13 @@ int32_t Block::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t
     y = yRef + OffsetTop;
     x = xRef + OffsetLeft;
   }
-  DrawBlockAt(canvas, clip, im, x, y, xRef, yRef);
+  DrawBlockAt(paint, clip, im, x, y, xRef, yRef);
   return below;
 }
 
-void Block::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xRef,
-                        int32_t yRef) {
+void Block::DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
+                        int32_t xRef, int32_t yRef) {
+  Canvas& canvas = paint.Surface;
   const int32_t scroll = Document->Settings.ScrollY;
   const int32_t marginLeft = NonAuto(MargArray[P::MarginLeft]);
   const int32_t marginTop = MargArray[P::MarginTop];
@@ -577,7 +581,7 @@ void Block::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int
 
   // A positioned box inside a table is not clipped to its cell.
   std::optional<SavedCanvasState> unclipped;
-  if ((IsAbsolute() || IsRelative()) && Document->TableDepth > 0) {
+  if ((IsAbsolute() || IsRelative()) && paint.Cut.TableDepth > 0) {
     unclipped.emplace(canvas);
     canvas.SelectNoClip();
   }
@@ -590,13 +594,13 @@ void Block::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int
       canvas.IntersectClipRect(Inset(padding, MargArray[P::PaddingLeft], MargArray[P::PaddingTop],
                                      MargArray[P::PaddingRight], MargArray[P::PaddingBottom]));
     }
-    DrawChildren(canvas, clip, im, x, y, xl, xRef, yRef);
+    DrawChildren(paint, clip, im, x, y, xl, xRef, yRef);
   }
   if (meetsClip && (bl | bt | br | bb) != 0) PaintBorder(canvas, border, padding);
 }
 
-void Block::DrawChildren(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xl,
-                         int32_t xRef, int32_t yRef) {
+void Block::DrawChildren(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
+                         int32_t xl, int32_t xRef, int32_t yRef) {
   IndentManager* m = &im;
   if (IsAbsolute() && ContentList->PrivateIMgr) {
     m = ContentList->PrivateIMgr.get();
@@ -616,7 +620,7 @@ void Block::DrawChildren(Canvas& canvas, const Rect& clip, IndentManager& im, in
   }
   const void* savedActive = m->ActiveBlock;
   m->ActiveBlock = this;
-  ZOrderList.Draw(canvas, clip, Document->Settings.ScrollY, *m, x + ContentX, childXRef, childYRef, 0);
+  ZOrderList.Draw(paint, clip, Document->Settings.ScrollY, *m, x + ContentX, childXRef, childYRef, 0);
   m->ActiveBlock = savedActive;
 }
 

@@ -73,11 +73,11 @@ int32_t BodyBlock::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t, int32_t
 
 int32_t BodyBlock::NonAutoMargins() const { return MargArray[P::MarginLeft] + MargArray[P::MarginRight]; }
 
-void BodyBlock::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t, int32_t, int32_t,
+void BodyBlock::DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t, int32_t, int32_t,
                             int32_t) {
   const void* savedActive = im.ActiveBlock;
   im.ActiveBlock = this;
-  ZOrderList.Draw(canvas, clip, Document->Settings.ScrollY, im, im.ContentLeftX + LeftWidth(), im.ContentLeftX, 0,
+  ZOrderList.Draw(paint, clip, Document->Settings.ScrollY, im, im.ContentLeftX + LeftWidth(), im.ContentLeftX, 0,
                   0);
   im.ActiveBlock = savedActive;
 }

@@ -16,7 +16,7 @@ class BodyBlock : public Block {
 
  protected:
   BodyBlock(SectionList& document, const BodyBlock& source) : Block(document, source) {}
-  void DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xRef,
+  void DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xRef,
                    int32_t yRef) override;
 
  private:

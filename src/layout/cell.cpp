@@ -14,8 +14,6 @@ bool IsAbsoluteBlock(const SectionBase* s) {
   return block && block->IsAbsolute();
 }
 
-bool CoversY(const SectionBase& s, int32_t y) { return s.PaintTop <= y && y < s.PaintBottom; }
-
 }  // namespace
 
 // --- SectionBaseList ---------------------------------------------------------------------
@@ -111,9 +109,9 @@ void CellBasic::MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWid
   }
 }
 
-int32_t CellBasic::Draw(Canvas& canvas, const Rect& clip, int32_t, int32_t x, int32_t y, int32_t xRef,
+int32_t CellBasic::Draw(const PaintContext& paint, const Rect& clip, int32_t, int32_t x, int32_t y, int32_t xRef,
                         int32_t yRef) {
-  return drawOrder_.Draw(canvas, clip, Document->Settings.ScrollY, *IMgr, x, xRef, yRef, y);
+  return drawOrder_.Draw(paint, clip, Document->Settings.ScrollY, *IMgr, x, xRef, yRef, y);
 }
 
 int32_t CellBasic::DocToSourcePos(int32_t docPos) const {
@@ -204,14 +202,14 @@ int32_t Cell::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeig
   return std::max(height, im.LowestFloatBottom() - y);
 }
 
-int32_t Cell::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
+int32_t Cell::Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
                    int32_t yRef) {
   IndentManager& im = *IMgr;
   im.Init(x, x + Width);
   im.PaintClipWidth = clipWidth;
   im.ActiveBlock = this;
   DrawY = y;
-  return drawOrder_.Draw(canvas, clip, Document->Settings.ScrollY, im, x, xRef, yRef, y);
+  return drawOrder_.Draw(paint, clip, Document->Settings.ScrollY, im, x, xRef, yRef, y);
 }
 
 }  // namespace folium

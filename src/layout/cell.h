@@ -14,6 +14,7 @@
 
 namespace folium {
 
+struct PaintContext;
 class Block;
 class Canvas;
 class IDObject;
@@ -60,8 +61,8 @@ class CellBasic : public SectionBaseList {
   // 8: the largest minimum and the largest maximum of the children.
   virtual void MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth);
   // 9: draws the children in order; answers the Y after the last one (y when empty).
-  virtual int32_t Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
-                       int32_t yRef);
+  virtual int32_t Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y,
+                       int32_t xRef, int32_t yRef);
 
   int32_t DocToSourcePos(int32_t docPos) const;
   void RegisterPositions();
@@ -79,11 +80,6 @@ class CellBasic : public SectionBaseList {
   int Depth = 0;
 
  protected:
-  // Draws the children in `order` that may reach the clip. Answers the Y below the last
-  // child, or `emptyY` for an empty list.
-  int32_t DrawChildren(const DrawOrder& order, Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x,
-                       int32_t xRef, int32_t yRef, int32_t emptyY);
-
   // After a layout: the children in list order with their new extents.
   void RefreshDrawOrder();
 
@@ -131,7 +127,7 @@ class Cell : public CellBasic {
   // hang below the last child included.
   int32_t LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t blockHeight,
                  int32_t& widest, int32_t& position) override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
                int32_t yRef) override;
 
   int32_t Width = 0;  // the width of the last layout

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/indent_manager.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
 #include "styles/box_values.h"
@@ -110,16 +111,17 @@ void FieldsetBlock::MeasureContentWidths(Canvas& canvas, int32_t& minWidth, int3
   maxWidth = std::max(maxWidth, legendMax);
 }
 
-void FieldsetBlock::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
+void FieldsetBlock::DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
                                 int32_t xRef, int32_t yRef) {
+  Canvas& canvas = paint.Surface;
   const int32_t legendX = x + LeftWidth();
-  legendOrder_.Draw(canvas, clip, Document->Settings.ScrollY, im, legendX, xRef, yRef, SectionY);
+  legendOrder_.Draw(paint, clip, Document->Settings.ScrollY, im, legendX, xRef, yRef, SectionY);
   const int32_t top = SectionY - Document->Settings.ScrollY;
   const Rect legendBox{legendX - 2, top, legendX + LegendCell->WidestLine + 2, top + LegendHeight};
   const int level = canvas.SaveDC();
   if (LegendHeight > 0) canvas.ExcludeClipRect(legendBox);
   try {
-    Block::DrawBlockAt(canvas, clip, im, x, y, xRef, yRef);
+    Block::DrawBlockAt(paint, clip, im, x, y, xRef, yRef);
   } catch (...) {
     canvas.RestoreDC(level);
     throw;

@@ -34,7 +34,7 @@ class FieldsetBlock : public Block {
   int32_t LegendHeight = 0;  // of the last layout
 
  protected:
-  void DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xRef,
+  void DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xRef,
                    int32_t yRef) override;
 
  private:

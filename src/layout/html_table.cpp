@@ -308,7 +308,6 @@ int32_t HtmlTable::LayOut(Canvas& canvas, int32_t, int32_t y, int32_t, int32_t, 
     PaintBottom = InnerBottom = y;
     return 0;
   }
-  CountUp depth(doc.TableDepth);
   CountUp nesting(doc.TableNestLevel);
   // Text in the cells does not answer for the table: a list item beside a table stands on
   // the table's bottom.

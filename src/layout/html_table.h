@@ -17,6 +17,8 @@
 
 namespace folium {
 
+struct PaintContext;
+struct PageCut;
 class TableBlock;
 class TagAttrs;
 
@@ -46,7 +48,7 @@ class HtmlTable : public SectionSubsBase {
   // --- the shared operations ---------------------------------------------------------
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef) override;
   int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                  int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
@@ -64,7 +66,7 @@ class HtmlTable : public SectionSubsBase {
   // does not start on this page when its header rows, first body row and footer rows
   // would not fit above the page's cut but fit on a page: the cut moves up to `cutAt`.
   // Answers whether the table waits for the next page.
-  bool WaitsForNextPage(const Rect& clip, int32_t top, int32_t cutAt);
+  bool WaitsForNextPage(PageCut& cut, const Rect& clip, int32_t top, int32_t cutAt);
 
   // --- fields ------------------------------------------------------------------------
 
@@ -123,12 +125,12 @@ class HtmlTable : public SectionSubsBase {
   int32_t BorderBottom() const;
 
   // Drawing.
-  void DrawRows(Canvas& canvas, const Rect& clip, int32_t x, size_t first, size_t last);
-  void DrawRow(Canvas& canvas, const Rect& clip, int32_t x, size_t row);
-  void DrawCells(Canvas& canvas, const Rect& clip, int32_t x, size_t row);
-  void SettleCutInsideRow(const Rect& clip, int32_t x, size_t row);
-  void DrawInParts(Canvas& canvas, const Rect& clip, int32_t x);
-  void SplitTail();
+  void DrawRows(const PaintContext& paint, const Rect& clip, int32_t x, size_t first, size_t last);
+  void DrawRow(const PaintContext& paint, const Rect& clip, int32_t x, size_t row);
+  void DrawCells(const PaintContext& paint, const Rect& clip, int32_t x, size_t row);
+  void SettleCutInsideRow(PageCut& cut, const Rect& clip, int32_t x, size_t row);
+  void DrawInParts(const PaintContext& paint, const Rect& clip, int32_t x);
+  void SplitTail(PageCut& cut);
   // The height of the footer rows drawn below a page's cut, 0 without footer rows.
   int32_t FooterBand() const;
   // What the cut is lowered by on the first page of a split, so that the footer rows fit
@@ -138,11 +140,11 @@ class HtmlTable : public SectionSubsBase {
   bool RepeatsLeaveRoom(const Rect& page) const;
   // Something in the rows drawn (a forced page break) cut the page between the table's
   // header rows and the end of its body.
-  bool CutInsideBody() const;
+  bool CutInsideBody(const PageCut& cut) const;
   // A table without footer rows whose rows all end above the cut leaves nothing but its
   // bottom edge for the next page: it ends there rather than repeat its header over
   // nothing.
-  bool RowsAllAboveCut() const;
+  bool RowsAllAboveCut(const PageCut& cut) const;
 
   // Position mapping.
   template <typename F>

@@ -5,6 +5,7 @@
 
 #include "layout/case_mapping.h"
 #include "layout/indent_manager.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "layout/text_codes.h"
 #include "layout/text_draw.h"
@@ -289,9 +290,9 @@ int32_t Section::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t, int32_t, 
   return FlowHeight;
 }
 
-int32_t Section::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t, int32_t) {
+int32_t Section::Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t, int32_t) {
   if (IsDisplayNone()) return 0;
-  return TextDrawer(*this, canvas, clip, im, x).Draw();
+  return TextDrawer(*this, paint, clip, im, x).Draw();
 }
 
 void Section::MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) {

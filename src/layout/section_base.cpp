@@ -15,7 +15,7 @@ std::unique_ptr<SectionBase> SectionBase::CloneInto(SectionList& document) const
   return std::unique_ptr<SectionBase>(new SectionBase(&document, *this));
 }
 
-int32_t SectionBase::Draw(Canvas&, const Rect&, IndentManager&, int32_t, int32_t, int32_t) { return YBelow(); }
+int32_t SectionBase::Draw(const PaintContext&, const Rect&, IndentManager&, int32_t, int32_t, int32_t) { return YBelow(); }
 
 int32_t SectionBase::LayOut(Canvas&, int32_t, int32_t y, int32_t, int32_t, int32_t, int32_t, int32_t,
                             IndentManager&, int32_t& maxWidth, int32_t& position) {

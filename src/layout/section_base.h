@@ -20,6 +20,7 @@ namespace folium {
 
 class Block;
 class Canvas;
+struct PaintContext;
 class CellBasic;
 class IndentManager;
 class SectionList;
@@ -42,9 +43,10 @@ class SectionBase : public IDObject {
   // A copy for a second document (the paging copy): what was set while building, never
   // layout results.
   virtual std::unique_ptr<SectionBase> CloneInto(SectionList& document) const;
-  // Draws the section; answers the Y below it. `clip` is in screen coordinates (document
-  // Y minus the document's ScrollY).
-  virtual int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  // Draws the section on the context's canvas; answers the Y below it. `clip` is in screen
+  // coordinates (document Y minus the document's ScrollY). In paged mode the section may
+  // lower the context's page cut.
+  virtual int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                        int32_t yRef);
   // Lays the section out at (x, y) and answers its FlowHeight. `maxWidth` receives the
   // widest the section needs; `position` is the running document position.

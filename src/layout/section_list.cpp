@@ -7,6 +7,8 @@
 #include "layout/form_control_obj.h"
 #include "layout/indent_manager.h"
 #include "layout/inline_list.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/picture_background.h"
 #include "platform/canvas.h"
 #include "styles/style_list.h"
@@ -62,7 +64,6 @@ void SectionList::TakeOverNames(const IDNameList& names,
 int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t blockHeight,
                             int32_t& widest, int32_t& position) {
   ++LayoutPass;
-  TableDepth = 0;
   TableNestLevel = 0;
   TableLayoutCount = 0;
   for (FormControlObj* control : FormControls) control->SizeControl(canvas);
@@ -74,16 +75,12 @@ int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t av
   return height;
 }
 
-int32_t SectionList::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
-                          int32_t yRef) {
-  PageCutY = Settings.ScrollY + clip.bottom;
-  TableCut = false;
-  FirstOnPage = true;
-  TableDepth = 0;
-  SkipRest = false;
+int32_t SectionList::Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y,
+                          int32_t xRef, int32_t yRef) {
+  paint.Cut.StartDrawing(Settings.ScrollY + clip.bottom);
   DrawImages.Clear();
-  DrawDocumentPicture(canvas, clip, clipWidth);
-  const int32_t below = Cell::Draw(canvas, clip, clipWidth, x, y, xRef, yRef);
+  DrawDocumentPicture(paint.Surface, clip, clipWidth);
+  const int32_t below = Cell::Draw(paint, clip, clipWidth, x, y, xRef, yRef);
   DrawImages.DrawAll();
   return below;
 }

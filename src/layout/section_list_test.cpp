@@ -141,7 +141,7 @@ TEST_F(Document, APageBreakDoesNotHideAnAbsoluteBoxOnThatPage) {
             {"background-color", "#00a000"}});
   LayOut();
   const auto shapes = ReadShapes(DrawPage(0, 500, 100, true));
-  EXPECT_EQ(doc.PageCutY, 60);
+  EXPECT_EQ(cut.CutY, 60);
   EXPECT_EQ(layout_test::FilledWith(shapes, Rgb(0, 160, 0)).size(), 1u);
 }
 
@@ -171,7 +171,7 @@ TEST_F(Document, APagingCopyLaysOutAndDrawsLikeTheOriginal) {
   Metafile page(400, 200);
   MetafileCanvas canvas(page);
   copy->Settings.PagedMode = true;
-  copy->Draw(canvas, Rect{0, 0, 400, 200}, 400, 0, 0, 0, 0);
+  copy->Draw(PaintContext{canvas, cut}, Rect{0, 0, 400, 200}, 400, 0, 0, 0, 0);
   canvas.Finish();
   const auto copied = ReadShapes(page);
   ASSERT_EQ(copied.size(), original.size());
