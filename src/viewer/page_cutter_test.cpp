@@ -11,6 +11,7 @@
 #include "layout/page_cut.h"
 #include "layout/paint_context.h"
 #include "layout/section_list.h"
+#include "layout/table_part_rec.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/metafile.h"
