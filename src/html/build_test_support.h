@@ -25,6 +25,7 @@
 #include "layout/horizontal_rule.h"
 #include "layout/html_table.h"
 #include "layout/page.h"
+#include "layout/page_cut.h"
 #include "layout/paged_copy_test_support.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
@@ -162,7 +163,7 @@ class BuildFixture : public ::testing::Test {
   // Draws the laid-out document onto a page metafile of width x height whose top is at
   // document Y `scrollY`.
   Metafile DrawPage(int32_t scrollY, int32_t width, int32_t height, bool paged) {
-    return PrintPage(doc, scrollY, width, height, paged);
+    return PrintPage(doc, cut, scrollY, width, height, paged);
   }
 
   // The document Y at which each page starts when the laid-out document is cut into
@@ -172,7 +173,7 @@ class BuildFixture : public ::testing::Test {
     for (int32_t top = 0; top < docHeight && tops.size() < 1000;) {
       tops.push_back(top);
       DrawPage(top, width, height, true);
-      top = std::max(doc.PageCutY, top + 1);
+      top = std::max(cut.CutY, top + 1);
     }
     return tops;
   }
@@ -185,6 +186,8 @@ class BuildFixture : public ::testing::Test {
   }
 
   SectionList doc;
+  // The page cut of the last page DrawPage drew.
+  PageCut cut;
   BuilderHooks hooks;
   BuildResult result;
   Canvas screen;

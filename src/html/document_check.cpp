@@ -7,6 +7,8 @@
 #include "layout/indent_manager.h"
 #include "layout/block.h"
 #include "layout/document_defaults.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
 
@@ -38,11 +40,12 @@ CheckedDocument BuildAndLayOut(std::string source, const BuilderHooks& hooks, in
 
   doc.Settings.PagedMode = true;
   const Rect page{0, 0, width, pageHeight};
+  PageCut cut;
   for (int32_t top = 0; top < out.Height && out.Pages < maxPages; ++out.Pages) {
     doc.Settings.ScrollY = top;
-    doc.Draw(canvas, page, width, 0, -top, 0, 0);
+    doc.Draw(PaintContext{canvas, cut}, page, width, 0, -top, 0, 0);
     // A page always moves on, even when something asked to end it at its top.
-    top = std::max(doc.PageCutY, top + 1);
+    top = std::max(cut.CutY, top + 1);
   }
   return out;
 }

@@ -48,10 +48,11 @@ class FormPagesTest : public BuildFixture {
     int32_t height = 0;
     std::unique_ptr<SectionList> copy = testing_support::PagingCopy(doc, screen, kPageWidth, &height);
     std::vector<Metafile> pages;
+    PageCut cut;
     for (int32_t top = 0; top < height && pages.size() < 50;) {
       tops.push_back(top);
-      pages.push_back(testing_support::PrintPage(*copy, top, kPageWidth, kPageHeight));
-      top = std::max(copy->PageCutY, top + 1);
+      pages.push_back(testing_support::PrintPage(*copy, cut, top, kPageWidth, kPageHeight));
+      top = std::max(cut.CutY, top + 1);
     }
     return pages;
   }

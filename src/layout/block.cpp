@@ -6,9 +6,10 @@
 #include "layout/border_painter.h"
 #include "layout/box_background.h"
 #include "layout/indent_manager.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/saved_canvas_state.h"
 #include "layout/section_list.h"
-#include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "styles/my_font.h"
 
@@ -508,44 +509,45 @@ std::pair<int32_t, int32_t> Block::DrawExtent() const {
 
 // --- drawing -------------------------------------------------------------------------------
 
-bool Block::PagedBreakCheck(const Rect& clip) {
+bool Block::PagedBreakCheck(PageCut& cut, const Rect& clip) {
   SectionList& doc = *Document;
   const int32_t scroll = doc.Settings.ScrollY;
   const int32_t yb = SectionY;
   const int32_t marginTop = MargArray[P::MarginTop];
   const int32_t pageTop = clip.top + scroll;
   const int32_t pageHeight = clip.bottom - clip.top;
-  if (PageBreakBefore && !doc.FirstOnPage) {
+  if (PageBreakBefore && !cut.FirstOnPage) {
     if (yb + marginTop > pageTop) {
       // Only a cut on this page leaves something to skip; a block already below the page
       // end must not hide what is drawn after it (absolute boxes on this page).
-      if (yb + marginTop < doc.PageCutY) {
-        doc.PageCutY = yb + marginTop;
-        doc.SkipRest = true;
+      if (yb + marginTop < cut.CutY) {
+        cut.CutY = yb + marginTop;
+        cut.SkipRest = true;
       }
       return true;
     }
-  } else if (AvoidBreakInside && clip.top < yb - scroll && yb + PaintHeight > doc.PageCutY &&
+  } else if (AvoidBreakInside && clip.top < yb - scroll && yb + PaintHeight > cut.CutY &&
              PaintHeight - marginTop < pageHeight) {
-    doc.PageCutY = std::min(doc.PageCutY, yb + marginTop);
+    cut.CutY = std::min(cut.CutY, yb + marginTop);
     return true;
   }
-  if (!PageBreakAfter) return HoldForNextPage(clip);
+  if (!PageBreakAfter) return HoldForNextPage(cut, clip);
   const int32_t end = yb + FlowHeight;
-  if (end > pageTop && end < doc.PageCutY) doc.PageCutY = end;
+  if (end > pageTop && end < cut.CutY) cut.CutY = end;
   return false;
 }
 
-int32_t Block::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef, int32_t yRef) {
+int32_t Block::Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+                    int32_t yRef) {
   if (IsDisplayNone()) return 0;
   const int32_t below = SectionY + FlowHeight;
   SectionList& doc = *Document;
   // Absolute boxes are placed by their offsets, not by the flow a page cut skips.
-  if (doc.SkipRest && !IsAbsolute()) {
-    doc.SkipRest = false;
+  if (paint.Cut.SkipRest && !IsAbsolute()) {
+    paint.Cut.SkipRest = false;
     return below;
   }
-  if (doc.Settings.PagedMode && !IsAbsolute() && PagedBreakCheck(clip)) return below;
+  if (doc.Settings.PagedMode && !IsAbsolute() && PagedBreakCheck(paint.Cut, clip)) return below;
   if (Visibility == folium::Visibility::Hidden) return below;
   int32_t y = SectionY;
   if (IsRelative()) {
@@ -555,12 +557,13 @@ int32_t Block::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t
     y = yRef + OffsetTop;
     x = xRef + OffsetLeft;
   }
-  DrawBlockAt(canvas, clip, im, x, y, xRef, yRef);
+  DrawBlockAt(paint, clip, im, x, y, xRef, yRef);
   return below;
 }
 
-void Block::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xRef,
-                        int32_t yRef) {
+void Block::DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
+                        int32_t xRef, int32_t yRef) {
+  Canvas& canvas = paint.Surface;
   const int32_t scroll = Document->Settings.ScrollY;
   const int32_t marginLeft = NonAuto(MargArray[P::MarginLeft]);
   const int32_t marginTop = MargArray[P::MarginTop];
@@ -582,7 +585,7 @@ void Block::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int
 
   // A positioned box inside a table is not clipped to its cell.
   std::optional<SavedCanvasState> unclipped;
-  if ((IsAbsolute() || IsRelative()) && Document->TableDepth > 0) {
+  if ((IsAbsolute() || IsRelative()) && paint.Cut.TableDepth > 0) {
     unclipped.emplace(canvas);
     canvas.SelectNoClip();
   }
@@ -595,13 +598,13 @@ void Block::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int
       canvas.IntersectClipRect(Inset(padding, MargArray[P::PaddingLeft], MargArray[P::PaddingTop],
                                      MargArray[P::PaddingRight], MargArray[P::PaddingBottom]));
     }
-    DrawChildren(canvas, clip, im, x, y, xl, xRef, yRef);
+    DrawChildren(paint, clip, im, x, y, xl, xRef, yRef);
   }
   if (meetsClip && (bl | bt | br | bb) != 0) PaintBorder(canvas, border, padding);
 }
 
-void Block::DrawChildren(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xl,
-                         int32_t xRef, int32_t yRef) {
+void Block::DrawChildren(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
+                         int32_t xl, int32_t xRef, int32_t yRef) {
   IndentManager* m = &im;
   if (IsAbsolute() && ContentList->PrivateIMgr) {
     m = ContentList->PrivateIMgr.get();
@@ -621,7 +624,7 @@ void Block::DrawChildren(Canvas& canvas, const Rect& clip, IndentManager& im, in
   }
   const void* savedActive = m->ActiveBlock;
   m->ActiveBlock = this;
-  ZOrderList.Draw(canvas, clip, Document->Settings.ScrollY, *m, x + ContentX, childXRef, childYRef, 0);
+  ZOrderList.Draw(paint, clip, Document->Settings.ScrollY, *m, x + ContentX, childXRef, childYRef, 0);
   m->ActiveBlock = savedActive;
 }
 
@@ -647,33 +650,6 @@ void Block::PaintBorder(Canvas& canvas, const Rect& outer, const Rect& inner) {
 
 // --- queries -------------------------------------------------------------------------------
 
-bool Block::CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const {
-  return !IsDisplayNone() && ContentList->CaretToPoint(canvas, position, x, y);
-}
-
-int32_t Block::PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                            int32_t& caretHeight, bool& insideText) const {
-  if (IsDisplayNone()) return -1;
-  const auto items = ZOrderList.Items();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    const SectionBase& s = **it;
-    if (s.PaintTop > y || y >= s.PaintBottom) continue;
-    const int32_t pos = s.PointToCaret(canvas, x, y, caretX, caretY, caretHeight, insideText);
-    if (pos >= 0) return pos;
-  }
-  return -1;
-}
-
-bool Block::ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const {
-  if (IsDisplayNone()) return false;
-  const auto items = ZOrderList.Items();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    const SectionBase& s = **it;
-    if (s.PaintTop <= y && y < s.PaintBottom && s.ObjectAt(x, y, object, xInside, yInside)) return true;
-  }
-  return false;
-}
-
 int32_t Block::SourceToDocPos(int32_t sourcePos, bool backwards) const {
   return IsDisplayNone() ? -1 : ContentList->SourceToDocPos(sourcePos, backwards);
 }
@@ -682,41 +658,8 @@ int32_t Block::DocToSourcePos(int32_t docPos) const {
   return IsDisplayNone() ? -1 : ContentList->DocToSourcePos(docPos);
 }
 
-int32_t Block::FindText(int32_t from, std::u16string_view text, bool matchCase) const {
-  return IsDisplayNone() ? -1 : ContentList->FindText(from, text, matchCase);
-}
-
-int32_t Block::FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const {
-  return IsDisplayNone() ? -1 : ContentList->FindTextBack(from, text, matchCase);
-}
-
-bool Block::CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const {
-  return !IsDisplayNone() && ContentList->CharAtPos(position, ch, object);
-}
-
-uint8_t Block::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  if (IsDisplayNone()) return 0;
-  uint8_t flags = 0;
-  const int32_t screenY = y - Document->Settings.ScrollY;
-  if (!Title.empty() && HitRect.left <= x && x < HitRect.right && HitRect.top <= screenY &&
-      screenY < HitRect.bottom) {
-    hit.Title = Title;
-    flags |= laTitle;
-  }
-  return flags | ContentList->LinkAt(canvas, x, y, hit);
-}
-
 void Block::RegisterPositions() {
   if (!IsDisplayNone()) ContentList->RegisterPositions();
-}
-
-void Block::CopySelection() const {
-  if (IsDisplayNone()) return;
-  ContentList->CopySelection();
-  SelTextCollector* collector = Document->SelCollector;
-  if (collector && StartsWith(TagAndClass, "p.") && Document->Settings.SelEnd > FirstPos + PosCount) {
-    collector->AddLineBreak();
-  }
 }
 
 }  // namespace folium

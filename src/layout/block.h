@@ -23,6 +23,8 @@
 
 namespace folium {
 
+struct PaintContext;
+struct PageCut;
 class IndentManager;
 
 inline constexpr int kMaxBlockDepth = 256;
@@ -38,23 +40,14 @@ class Block : public BlockBase {
   ~Block() override;
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override;
-  bool CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef) override;
   int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                  int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
                  int32_t& position) override;
-  int32_t PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                       int32_t& caretHeight, bool& insideText) const override;
   int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const override;
   int32_t DocToSourcePos(int32_t docPos) const override;
-  int32_t FindText(int32_t from, std::u16string_view text, bool matchCase) const override;
-  int32_t FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const override;
-  bool CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const override;
-  uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) override;
-  bool ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const override;
   void RegisterPositions() override;
-  void CopySelection() const override;
   void MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) override;
 
   // --- block operations --------------------------------------------------------------
@@ -132,11 +125,11 @@ class Block : public BlockBase {
   Block(SectionList& document, const Block& source);
 
   // Draws background, content and border with the block at (x, y) (document Y).
-  virtual void DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
+  virtual void DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
                            int32_t xRef, int32_t yRef);
   // In paged mode, for blocks that must not start on this page unless they fit (tables):
-  // true when the block stays for the next page (PageCutY was lowered as needed).
-  virtual bool HoldForNextPage(const Rect& clip) { (void)clip; return false; }
+  // true when the block stays for the next page (the page cut was lowered as needed).
+  virtual bool HoldForNextPage(PageCut& cut, const Rect& clip) { (void)cut; (void)clip; return false; }
   // Fills the visible part of the padding box with the background colour and picture.
   void PaintBackground(Canvas& canvas, const Rect& paddingBox, const Rect& clip);
   // Horizontal margin + padding + border on the left (right).
@@ -160,8 +153,8 @@ class Block : public BlockBase {
   void AddFloatRecord(IndentManager& im);
   void PrepareBackground();
   // The paged drawing protocol; true when the block draws nothing on this page.
-  bool PagedBreakCheck(const Rect& clip);
-  void DrawChildren(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xl,
+  bool PagedBreakCheck(PageCut& cut, const Rect& clip);
+  void DrawChildren(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xl,
                     int32_t xRef, int32_t yRef);
 
   bool overflowHidden_ = false;  // overflow: hidden, before ResolveWidth decides whether it clips

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "layout/background_image.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
 #include "styles/lengths.h"
@@ -83,23 +85,24 @@ int32_t BlockLI::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int3
   return Block::LayOut(canvas, x, y, xRef, yRef, width, availHeight, blockHeight, im, maxWidth, position);
 }
 
-int32_t BlockLI::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef, int32_t yRef) {
-  const int32_t below = Block::Draw(canvas, clip, im, x, xRef, yRef);
+int32_t BlockLI::Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+                      int32_t yRef) {
+  const int32_t below = Block::Draw(paint, clip, im, x, xRef, yRef);
   if (IsDisplayNone() || Visibility == folium::Visibility::Hidden || FirstBaseline <= 0) return below;
   if (Kind == ListKind::None || Kind == ListKind::Definition) return below;
-  if (!MarkerOnThisPage(clip)) return below;
-  DrawMarker(canvas, x + ContentX, FirstBaseline - Document->Settings.ScrollY);
+  if (!MarkerOnThisPage(paint.Cut, clip)) return below;
+  DrawMarker(paint.Surface, x + ContentX, FirstBaseline - Document->Settings.ScrollY);
   return below;
 }
 
 // In paged output the marker belongs to the page that shows its line: one whose baseline
 // lies between the page's top and its cut.
-bool BlockLI::MarkerOnThisPage(const Rect& clip) const {
+bool BlockLI::MarkerOnThisPage(const PageCut& cut, const Rect& clip) const {
   const SectionList& doc = *Document;
   const int32_t screen = FirstBaseline - doc.Settings.ScrollY;
   if (screen < clip.top - kClipSlack || screen > clip.bottom + kClipSlack) return false;
   if (!doc.Settings.PagedMode) return true;
-  return FirstBaseline > doc.Settings.ScrollY + clip.top && FirstBaseline <= doc.PageCutY;
+  return FirstBaseline > doc.Settings.ScrollY + clip.top && FirstBaseline <= cut.CutY;
 }
 
 void BlockLI::DrawMarker(Canvas& canvas, int32_t x, int32_t baseline) {

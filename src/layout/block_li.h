@@ -10,6 +10,7 @@
 
 namespace folium {
 
+struct PageCut;
 class BackgroundImage;
 
 class BlockLI : public Block {
@@ -29,7 +30,7 @@ class BlockLI : public Block {
   ~BlockLI() override;
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef) override;
   int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                  int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
@@ -47,7 +48,7 @@ class BlockLI : public Block {
 
  private:
   BlockLI(SectionList& document, const BlockLI& source);
-  bool MarkerOnThisPage(const Rect& clip) const;
+  bool MarkerOnThisPage(const PageCut& cut, const Rect& clip) const;
   void DrawMarker(Canvas& canvas, int32_t x, int32_t baseline);
   void DrawBullet(Canvas& canvas, int32_t x, int32_t baseline) const;
   void DrawText(Canvas& canvas, int32_t x, int32_t baseline) const;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layout/layout_test_support.h"
+#include "layout/section_queries.h"
 
 namespace folium {
 namespace {
@@ -237,9 +238,9 @@ TEST_F(BlockLayout, HiddenBlocksKeepTheirSpaceAndDisplayNoneTakesNone) {
   int32_t x = 0, y = 0;
   char16_t ch = 0;
   IDObject* object = nullptr;
-  EXPECT_FALSE(gone.CaretToPoint(nullptr, 0, x, y));
-  EXPECT_FALSE(gone.CharAtPos(0, ch, object));
-  EXPECT_EQ(gone.FindText(0, u"x", false), -1);
+  EXPECT_FALSE(CaretToPoint(gone, nullptr, 0, x, y));
+  EXPECT_FALSE(CharAtPos(gone, 0, ch, object));
+  EXPECT_EQ(FindText(gone, 0, u"x", false), -1);
   EXPECT_EQ(gone.SourceToDocPos(0, false), -1);
   int32_t mn = 1, mx = 1;
   gone.MeasureWidths(screen, mn, mx);

@@ -73,9 +73,9 @@ TEST_F(BlockText, LinesInsideBlocksAreNotCutByPages) {
   }
   for (int32_t top : tops) {
     const auto texts = Texts(ReadShapes(DrawPage(top, 300, pageHeight, true)));
-    const int32_t cut = doc.PageCutY - top;
+    const int32_t pageCut = cut.CutY - top;
     for (const Shape& t : texts) {
-      EXPECT_LE(t.points[0].y, cut) << "a line drawn below the page's cut";
+      EXPECT_LE(t.points[0].y, pageCut) << "a line drawn below the page's cut";
       EXPECT_LT(t.points[0].y, pageHeight);
     }
     drawn += texts.size();

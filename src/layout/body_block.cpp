@@ -73,23 +73,13 @@ int32_t BodyBlock::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t, int32_t
 
 int32_t BodyBlock::NonAutoMargins() const { return MargArray[P::MarginLeft] + MargArray[P::MarginRight]; }
 
-void BodyBlock::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t, int32_t, int32_t,
+void BodyBlock::DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t, int32_t, int32_t,
                             int32_t) {
   const void* savedActive = im.ActiveBlock;
   im.ActiveBlock = this;
-  ZOrderList.Draw(canvas, clip, Document->Settings.ScrollY, im, im.ContentLeftX + LeftWidth(), im.ContentLeftX, 0,
+  ZOrderList.Draw(paint, clip, Document->Settings.ScrollY, im, im.ContentLeftX + LeftWidth(), im.ContentLeftX, 0,
                   0);
   im.ActiveBlock = savedActive;
-}
-
-uint8_t BodyBlock::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  if (IsDisplayNone()) return 0;
-  uint8_t flags = 0;
-  if (!Title.empty()) {
-    hit.Title = Title;
-    flags |= laTitle;
-  }
-  return flags | ContentList->LinkAt(canvas, x, y, hit);
 }
 
 }  // namespace folium

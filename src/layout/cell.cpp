@@ -14,8 +14,6 @@ bool IsAbsoluteBlock(const SectionBase* s) {
   return block && block->IsAbsolute();
 }
 
-bool CoversY(const SectionBase& s, int32_t y) { return s.PaintTop <= y && y < s.PaintBottom; }
-
 }  // namespace
 
 // --- SectionBaseList ---------------------------------------------------------------------
@@ -23,13 +21,6 @@ bool CoversY(const SectionBase& s, int32_t y) { return s.PaintTop <= y && y < s.
 SectionBaseList::~SectionBaseList() = default;
 
 void SectionBaseList::AddToYOrderList(SectionBase*) {}
-
-bool SectionBaseList::CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const {
-  for (const auto& s : Items) {
-    if (s->CaretToPoint(canvas, position, x, y)) return true;
-  }
-  return false;
-}
 
 int32_t SectionBaseList::SourceToDocPos(int32_t sourcePos, bool backwards) const {
   auto ask = [&](const std::unique_ptr<SectionBase>& s) { return s->SourceToDocPos(sourcePos, backwards); };
@@ -118,48 +109,9 @@ void CellBasic::MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWid
   }
 }
 
-int32_t CellBasic::Draw(Canvas& canvas, const Rect& clip, int32_t, int32_t x, int32_t y, int32_t xRef,
+int32_t CellBasic::Draw(const PaintContext& paint, const Rect& clip, int32_t, int32_t x, int32_t y, int32_t xRef,
                         int32_t yRef) {
-  return drawOrder_.Draw(canvas, clip, Document->Settings.ScrollY, *IMgr, x, xRef, yRef, y);
-}
-
-uint8_t CellBasic::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  for (const auto& s : Items) {
-    if (!CoversY(*s, y)) continue;
-    if (const uint8_t flags = s->LinkAt(canvas, x, y, hit)) return flags;
-  }
-  return 0;
-}
-
-bool CellBasic::ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const {
-  for (const auto& s : Items) {
-    if (CoversY(*s, y) && s->ObjectAt(x, y, object, xInside, yInside)) return true;
-  }
-  return false;
-}
-
-int32_t CellBasic::PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                                int32_t& caretHeight, bool& insideText) const {
-  for (const auto& s : Items) {
-    if (!CoversY(*s, y)) continue;
-    const int32_t pos = s->PointToCaret(canvas, x, y, caretX, caretY, caretHeight, insideText);
-    if (pos >= 0) return pos;
-  }
-  return -1;
-}
-
-int32_t CellBasic::FindText(int32_t from, std::u16string_view text, bool matchCase) const {
-  for (const auto& s : Items) {
-    if (const int32_t pos = s->FindText(from, text, matchCase); pos >= 0) return pos;
-  }
-  return -1;
-}
-
-int32_t CellBasic::FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const {
-  for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
-    if (const int32_t pos = (*it)->FindTextBack(from, text, matchCase); pos >= 0) return pos;
-  }
-  return -1;
+  return drawOrder_.Draw(paint, clip, Document->Settings.ScrollY, *IMgr, x, xRef, yRef, y);
 }
 
 int32_t CellBasic::DocToSourcePos(int32_t docPos) const {
@@ -169,24 +121,8 @@ int32_t CellBasic::DocToSourcePos(int32_t docPos) const {
   return -1;
 }
 
-bool CellBasic::CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const {
-  if (position < FirstPos || position >= FirstPos + PosCount) return false;
-  for (const auto& s : Items) {
-    if (s->CharAtPos(position, ch, object)) return true;
-  }
-  return false;
-}
-
 void CellBasic::RegisterPositions() {
   for (const auto& s : Items) s->RegisterPositions();
-}
-
-void CellBasic::CopySelection() const {
-  const DocumentSettings& settings = Document->Settings;
-  for (const auto& s : Items) {
-    if (s->FirstPos >= settings.SelEnd) break;
-    if (s->FirstPos + s->PosCount > settings.SelStart) s->CopySelection();
-  }
 }
 
 void CellBasic::CloneItemsFrom(const CellBasic& source) {
@@ -266,14 +202,14 @@ int32_t Cell::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeig
   return std::max(height, im.LowestFloatBottom() - y);
 }
 
-int32_t Cell::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
+int32_t Cell::Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
                    int32_t yRef) {
   IndentManager& im = *IMgr;
   im.Init(x, x + Width);
   im.PaintClipWidth = clipWidth;
   im.ActiveBlock = this;
   DrawY = y;
-  return drawOrder_.Draw(canvas, clip, Document->Settings.ScrollY, im, x, xRef, yRef, y);
+  return drawOrder_.Draw(paint, clip, Document->Settings.ScrollY, im, x, xRef, yRef, y);
 }
 
 }  // namespace folium

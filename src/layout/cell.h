@@ -14,6 +14,7 @@
 
 namespace folium {
 
+struct PaintContext;
 class Block;
 class Canvas;
 class IDObject;
@@ -33,8 +34,6 @@ class SectionBaseList {
 
   // 4: takes a leaf into the position list; only the document keeps one.
   virtual void AddToYOrderList(SectionBase* section);
-  // 5: the caret point of a position, asking each child until one knows it.
-  virtual bool CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const;
   // 6: asks the children forwards, or from the last when searching backwards.
   virtual int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const;
 
@@ -62,20 +61,11 @@ class CellBasic : public SectionBaseList {
   // 8: the largest minimum and the largest maximum of the children.
   virtual void MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth);
   // 9: draws the children in order; answers the Y after the last one (y when empty).
-  virtual int32_t Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
-                       int32_t yRef);
-  // 10: asks the children that lie at y.
-  virtual uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit);
+  virtual int32_t Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y,
+                       int32_t xRef, int32_t yRef);
 
-  bool ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const;
-  int32_t PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                       int32_t& caretHeight, bool& insideText) const;
-  int32_t FindText(int32_t from, std::u16string_view text, bool matchCase) const;
-  int32_t FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const;
   int32_t DocToSourcePos(int32_t docPos) const;
-  bool CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const;
   void RegisterPositions();
-  void CopySelection() const;
 
   // Clones every section of `source` into this list (of the copy document).
   void CloneItemsFrom(const CellBasic& source);
@@ -90,11 +80,6 @@ class CellBasic : public SectionBaseList {
   int Depth = 0;
 
  protected:
-  // Draws the children in `order` that may reach the clip. Answers the Y below the last
-  // child, or `emptyY` for an empty list.
-  int32_t DrawChildren(const DrawOrder& order, Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x,
-                       int32_t xRef, int32_t yRef, int32_t emptyY);
-
   // After a layout: the children in list order with their new extents.
   void RefreshDrawOrder();
 
@@ -142,7 +127,7 @@ class Cell : public CellBasic {
   // hang below the last child included.
   int32_t LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t blockHeight,
                  int32_t& widest, int32_t& position) override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
                int32_t yRef) override;
 
   int32_t Width = 0;  // the width of the last layout

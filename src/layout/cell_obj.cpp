@@ -5,6 +5,7 @@
 
 #include "layout/box_background.h"
 #include "layout/html_table.h"
+#include "layout/paint_context.h"
 #include "layout/section.h"
 #include "layout/saved_canvas_state.h"
 #include "layout/section_list.h"
@@ -262,7 +263,9 @@ bool CellObj::ContentFits(int32_t spacing) const {
          VAlignShift + ContentHeight <= BoxHeight - VertExtra - spacing;
 }
 
-void CellObj::DrawContent(Canvas& canvas, const Rect& clip, const Rect& box, int32_t x, int32_t y, int32_t spacing) {
+void CellObj::DrawContent(const PaintContext& paint, const Rect& clip, const Rect& box, int32_t x, int32_t y,
+                          int32_t spacing) {
+  Canvas& canvas = paint.Surface;
   // Clipping costs three records a cell on every page; content that fits needs none.
   std::optional<SavedCanvasState> clipped;
   if (!ContentFits(spacing)) {
@@ -270,11 +273,12 @@ void CellObj::DrawContent(Canvas& canvas, const Rect& clip, const Rect& box, int
     canvas.IntersectClipRect(box);
   }
   const int32_t clipWidth = BoxWidth - HorzExtra - spacing;
-  CellContent->Draw(canvas, clip, clipWidth, x + spacing + std::max(0, PaddingLeftPx) + BorderLeftPx,
+  CellContent->Draw(paint, clip, clipWidth, x + spacing + std::max(0, PaddingLeftPx) + BorderLeftPx,
                     y + std::max(0, PaddingTopPx) + BorderTopPx + VAlignShift, 0, 0);
 }
 
-void CellObj::Draw(Canvas& canvas, const Rect& clip, int32_t x, int32_t y, int32_t spacing) {
+void CellObj::Draw(const PaintContext& paint, const Rect& clip, int32_t x, int32_t y, int32_t spacing) {
+  Canvas& canvas = paint.Surface;
   const int32_t screenY = y - CellContent->Document->Settings.ScrollY;
   const Rect box{x + spacing, screenY + spacing, x + BoxWidth, screenY + BoxHeight};
   CellContent->CellRect = box;
@@ -283,7 +287,7 @@ void CellObj::Draw(Canvas& canvas, const Rect& clip, int32_t x, int32_t y, int32
                      box.bottom - BorderBottomPx};
   if (box.bottom > clip.top && box.top < clip.bottom) PaintBackground(canvas, padding, clip);
   if (HasContent() && box.bottom > clip.top - kContentSlack && box.top < clip.bottom + kContentSlack) {
-    DrawContent(canvas, clip, box, x, y, spacing);
+    DrawContent(paint, clip, box, x, y, spacing);
   }
   const bool anyBorder = (BorderLeftPx | BorderTopPx | BorderRightPx | BorderBottomPx) != 0;
   if (anyBorder && HasBorderStyle() && (HasContent() || ShowEmpty) && box.bottom > clip.top) {

@@ -17,6 +17,7 @@
 
 namespace folium {
 
+struct PaintContext;
 class Canvas;
 class HtmlTable;
 class IndentManager;
@@ -62,7 +63,7 @@ class CellObj {
 
   // Draws the cell whose box starts at (x, y) (document Y), `spacing` being the table's
   // cell spacing.
-  void Draw(Canvas& canvas, const Rect& clip, int32_t x, int32_t y, int32_t spacing);
+  void Draw(const PaintContext& paint, const Rect& clip, int32_t x, int32_t y, int32_t spacing);
 
   // --- fields ------------------------------------------------------------------------
 
@@ -117,7 +118,7 @@ class CellObj {
   void ReadBox(Properties& props);
   void ComputeExtras();
   void PaintBackground(Canvas& canvas, const Rect& padding, const Rect& clip);
-  void DrawContent(Canvas& canvas, const Rect& clip, const Rect& box, int32_t x, int32_t y, int32_t spacing);
+  void DrawContent(const PaintContext& paint, const Rect& clip, const Rect& box, int32_t x, int32_t y, int32_t spacing);
   // The content stays inside the box it was laid out for.
   bool ContentFits(int32_t spacing) const;
 

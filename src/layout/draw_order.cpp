@@ -42,13 +42,13 @@ DrawOrder::Range DrawOrder::Visible(int32_t top, int32_t bottom) const {
   return r;
 }
 
-int32_t DrawOrder::Draw(Canvas& canvas, const Rect& clip, int32_t scrollY, IndentManager& im, int32_t x,
+int32_t DrawOrder::Draw(const PaintContext& paint, const Rect& clip, int32_t scrollY, IndentManager& im, int32_t x,
                         int32_t xRef, int32_t yRef, int32_t emptyY) const {
   if (order_.empty()) return emptyY;
   const Range range = Visible(clip.top + scrollY - kDrawSlack, clip.bottom + scrollY + kDrawSlack);
   int32_t result = order_.back()->YBelow();
   for (size_t i = range.first; i < range.last; ++i) {
-    const int32_t below = order_[i]->Draw(canvas, clip, im, x, xRef, yRef);
+    const int32_t below = order_[i]->Draw(paint, clip, im, x, xRef, yRef);
     if (i + 1 == order_.size()) result = below;
   }
   return result;

@@ -9,8 +9,8 @@
 
 namespace folium {
 
-class Canvas;
 class IndentManager;
+struct PaintContext;
 class SectionBase;
 struct Rect;
 
@@ -40,7 +40,7 @@ class DrawOrder {
   // Draws the children that may reach `clip` (screen coordinates: document Y less
   // `scrollY`) in order; answers what the last child answers when drawn, or `emptyY`
   // without children.
-  int32_t Draw(Canvas& canvas, const Rect& clip, int32_t scrollY, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, int32_t scrollY, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef, int32_t emptyY) const;
 
  private:

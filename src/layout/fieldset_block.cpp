@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/indent_manager.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
 #include "styles/box_values.h"
@@ -110,16 +111,17 @@ void FieldsetBlock::MeasureContentWidths(Canvas& canvas, int32_t& minWidth, int3
   maxWidth = std::max(maxWidth, legendMax);
 }
 
-void FieldsetBlock::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
+void FieldsetBlock::DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y,
                                 int32_t xRef, int32_t yRef) {
+  Canvas& canvas = paint.Surface;
   const int32_t legendX = x + LeftWidth();
-  legendOrder_.Draw(canvas, clip, Document->Settings.ScrollY, im, legendX, xRef, yRef, SectionY);
+  legendOrder_.Draw(paint, clip, Document->Settings.ScrollY, im, legendX, xRef, yRef, SectionY);
   const int32_t top = SectionY - Document->Settings.ScrollY;
   const Rect legendBox{legendX - 2, top, legendX + LegendCell->WidestLine + 2, top + LegendHeight};
   const int level = canvas.SaveDC();
   if (LegendHeight > 0) canvas.ExcludeClipRect(legendBox);
   try {
-    Block::DrawBlockAt(canvas, clip, im, x, y, xRef, yRef);
+    Block::DrawBlockAt(paint, clip, im, x, y, xRef, yRef);
   } catch (...) {
     canvas.RestoreDC(level);
     throw;
@@ -128,12 +130,6 @@ void FieldsetBlock::DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager&
 }
 
 // --- queries: the legend comes first -----------------------------------------------------
-
-int32_t FieldsetBlock::FindText(int32_t from, std::u16string_view text, bool matchCase) const {
-  if (IsDisplayNone()) return -1;
-  const int32_t found = LegendCell->FindText(from, text, matchCase);
-  return found >= 0 ? found : Block::FindText(from, text, matchCase);
-}
 
 int32_t FieldsetBlock::SourceToDocPos(int32_t sourcePos, bool backwards) const {
   if (IsDisplayNone()) return -1;
@@ -147,27 +143,10 @@ int32_t FieldsetBlock::DocToSourcePos(int32_t docPos) const {
   return found >= 0 ? found : Block::DocToSourcePos(docPos);
 }
 
-bool FieldsetBlock::CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const {
-  if (IsDisplayNone()) return false;
-  return LegendCell->CharAtPos(position, ch, object) || Block::CharAtPos(position, ch, object);
-}
-
-uint8_t FieldsetBlock::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  if (IsDisplayNone()) return 0;
-  const uint8_t found = LegendCell->LinkAt(canvas, x, y, hit);
-  return found != 0 ? found : Block::LinkAt(canvas, x, y, hit);
-}
-
 void FieldsetBlock::RegisterPositions() {
   if (IsDisplayNone()) return;
   LegendCell->RegisterPositions();
   Block::RegisterPositions();
-}
-
-void FieldsetBlock::CopySelection() const {
-  if (IsDisplayNone()) return;
-  LegendCell->CopySelection();
-  Block::CopySelection();
 }
 
 }  // namespace folium

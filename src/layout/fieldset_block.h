@@ -25,20 +25,16 @@ class FieldsetBlock : public Block {
   void ResolveMargins(int32_t width, int32_t height, int& autoCount) override;
   void MeasureContentWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) override;
 
-  int32_t FindText(int32_t from, std::u16string_view text, bool matchCase) const override;
   int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const override;
   int32_t DocToSourcePos(int32_t docPos) const override;
-  bool CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const override;
-  uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) override;
   void RegisterPositions() override;
-  void CopySelection() const override;
 
   // The legend's content (the LEGEND element inside the fieldset).
   std::unique_ptr<BlockCell> LegendCell;
   int32_t LegendHeight = 0;  // of the last layout
 
  protected:
-  void DrawBlockAt(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xRef,
+  void DrawBlockAt(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t y, int32_t xRef,
                    int32_t yRef) override;
 
  private:

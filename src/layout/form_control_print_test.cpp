@@ -265,20 +265,21 @@ TEST_F(FormPrintTest, ControlsCrossingThePageEndMoveWholeToTheNextPage) {
   copy = testing_support::PagingCopy(doc, screen, kWidth, &height);
   std::vector<int> seen(kFields, 0);
   int pages = 0;
+  PageCut cut;
   for (int32_t top = 0; top < height; ++pages) {
     ASSERT_LT(pages, 100);
-    const Metafile page = testing_support::PrintPage(*copy, top, kWidth, kPage);
+    const Metafile page = testing_support::PrintPage(*copy, cut, top, kWidth, kPage);
     for (const Shape& s : ReadShapes(page)) {
       if (s.kind == Shape::Fill && s.brush == kWindow) {
         EXPECT_GE(s.bounds.top, 0);
-        EXPECT_LE(s.bounds.bottom, copy->PageCutY - top) << "above the cut of page " << pages;
+        EXPECT_LE(s.bounds.bottom, cut.CutY - top) << "above the cut of page " << pages;
       }
     }
     for (const DrawnText& t : ReadTexts(page)) {
       if (t.text.starts_with(u"value ")) ++seen[std::stoi(Utf16ToUtf8(t.text.substr(6)))];
     }
-    ASSERT_GT(copy->PageCutY, top);
-    top = copy->PageCutY;
+    ASSERT_GT(cut.CutY, top);
+    top = cut.CutY;
   }
   EXPECT_GT(pages, 2);
   EXPECT_THAT(seen, testing::Each(1));

@@ -4,8 +4,9 @@
 
 #include "layout/document_defaults.h"
 #include "layout/indent_manager.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
-#include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "platform/system_colors.h"
 #include "styles/lengths.h"
@@ -95,13 +96,14 @@ int32_t HorzLine::LayOut(Canvas&, int32_t x, int32_t y, int32_t, int32_t, int32_
   return FlowHeight;
 }
 
-int32_t HorzLine::Draw(Canvas& canvas, const Rect& clip, IndentManager&, int32_t x, int32_t, int32_t) {
+int32_t HorzLine::Draw(const PaintContext& paint, const Rect& clip, IndentManager&, int32_t x, int32_t, int32_t) {
   if (IsDisplayNone()) return YBelow();
   SectionList& doc = *Document;
   const bool paged = doc.Settings.PagedMode;
   const int32_t top = SectionY - doc.Settings.ScrollY;
   if (top + RuleHeight <= clip.top || top >= clip.bottom) return YBelow();
-  if (paged && SectionY >= doc.PageCutY) return YBelow();
+  if (paged && SectionY >= paint.Cut.CutY) return YBelow();
+  Canvas& canvas = paint.Surface;
   const Rect r{x + LineOffset, top, x + LineOffset + LineWidth, top + RuleHeight};
   if (RuleColor != NoColor) {
     const Brush saved = canvas.brush();
@@ -111,7 +113,7 @@ int32_t HorzLine::Draw(Canvas& canvas, const Rect& clip, IndentManager&, int32_t
   } else {
     DrawFrame(canvas, r);
   }
-  doc.FirstOnPage = false;
+  paint.Cut.FirstOnPage = false;
   return YBelow();
 }
 
@@ -133,14 +135,6 @@ void HorzLine::DrawFrame(Canvas& canvas, const Rect& r) const {
   canvas.LineTo(r.left, r.top);
   canvas.LineTo(right, r.top);
   canvas.SetPen(saved);
-}
-
-void HorzLine::CopySelection() const {
-  const SectionList& doc = *Document;
-  if (!doc.SelCollector) return;
-  const int32_t start = doc.Settings.SelStart;
-  const int32_t end = doc.Settings.SelEnd;
-  if (start < end && start <= FirstPos && FirstPos < end) doc.SelCollector->AddLineBreak();
 }
 
 // --- the rule's block -------------------------------------------------------------------

@@ -36,12 +36,11 @@ class HorzLine : public SectionSubsBase {
   HorzLine(SectionList& document, Properties& props, const RuleAttributes& attrs);
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef) override;
   int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                  int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
                  int32_t& position) override;
-  void CopySelection() const override;
 
   int32_t RuleHeight = kDefaultHeight;
   ColorRef RuleColor = NoColor;

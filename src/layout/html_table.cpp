@@ -308,7 +308,6 @@ int32_t HtmlTable::LayOut(Canvas& canvas, int32_t, int32_t y, int32_t, int32_t, 
     PaintBottom = InnerBottom = y;
     return 0;
   }
-  CountUp depth(doc.TableDepth);
   CountUp nesting(doc.TableNestLevel);
   // Text in the cells does not answer for the table: a list item beside a table stands on
   // the table's bottom.
@@ -364,31 +363,6 @@ void HtmlTable::ForEachCell(F f) const {
   }
 }
 
-const CellObj* HtmlTable::CellAt(int32_t x, int32_t y) const {
-  const CellObj* found = nullptr;
-  ForEachCell([&](const CellObj& cell) {
-    const int32_t left = DrawX + cell.BoxX;
-    const int32_t top = SectionY + cell.BoxY;
-    if (x >= left && x < left + cell.BoxWidth && y >= top && y < top + cell.BoxHeight) found = &cell;
-    return found != nullptr;
-  });
-  return found;
-}
-
-bool HtmlTable::CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const {
-  if (IsDisplayNone()) return false;
-  bool found = false;
-  ForEachCell([&](const CellObj& cell) { return found = cell.CellContent->CaretToPoint(canvas, position, x, y); });
-  return found;
-}
-
-int32_t HtmlTable::PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                                int32_t& caretHeight, bool& insideText) const {
-  if (IsDisplayNone()) return -1;
-  const CellObj* cell = CellAt(x, y);
-  return cell ? cell->CellContent->PointToCaret(canvas, x, y, caretX, caretY, caretHeight, insideText) : -1;
-}
-
 int32_t HtmlTable::SourceToDocPos(int32_t sourcePos, bool backwards) const {
   if (IsDisplayNone()) return -1;
   std::vector<const CellObj*> cells;
@@ -408,60 +382,6 @@ int32_t HtmlTable::DocToSourcePos(int32_t docPos) const {
   int32_t found = -1;
   ForEachCell([&](const CellObj& cell) { return (found = cell.CellContent->DocToSourcePos(docPos)) >= 0; });
   return found;
-}
-
-int32_t HtmlTable::FindText(int32_t from, std::u16string_view text, bool matchCase) const {
-  if (IsDisplayNone()) return -1;
-  int32_t found = -1;
-  ForEachCell([&](const CellObj& cell) { return (found = cell.CellContent->FindText(from, text, matchCase)) >= 0; });
-  return found;
-}
-
-int32_t HtmlTable::FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const {
-  if (IsDisplayNone()) return -1;
-  for (auto row = RowList.rbegin(); row != RowList.rend(); ++row) {
-    for (auto cell = (*row)->Cells.rbegin(); cell != (*row)->Cells.rend(); ++cell) {
-      if (const int32_t pos = (*cell)->CellContent->FindTextBack(from, text, matchCase); pos >= 0) return pos;
-    }
-  }
-  return -1;
-}
-
-bool HtmlTable::CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const {
-  if (IsDisplayNone() || position < FirstPos || position >= FirstPos + PosCount) return false;
-  bool found = false;
-  ForEachCell([&](const CellObj& cell) { return found = cell.CellContent->CharAtPos(position, ch, object); });
-  return found;
-}
-
-uint8_t HtmlTable::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  if (IsDisplayNone()) return 0;
-  const CellObj* cell = CellAt(x, y);
-  if (!cell) return 0;
-  uint8_t flags = cell->CellContent->LinkAt(canvas, x, y, hit);
-  if (!(flags & laLink) && cell->Link && cell->Link->IsLink()) {
-    hit.Target = cell->Link.get();
-    flags |= laLink;
-  }
-  if (!(flags & laTitle) && !cell->CellContent->Title.empty()) {
-    hit.Title = cell->CellContent->Title;
-    flags |= laTitle;
-  }
-  return flags;
-}
-
-bool HtmlTable::ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const {
-  if (IsDisplayNone()) return false;
-  const CellObj* cell = CellAt(x, y);
-  return cell && cell->CellContent->ObjectAt(x, y, object, xInside, yInside);
-}
-
-void HtmlTable::CopySelection() const {
-  if (IsDisplayNone()) return;
-  ForEachCell([&](const CellObj& cell) {
-    cell.CellContent->CopySelection();
-    return false;
-  });
 }
 
 }  // namespace folium

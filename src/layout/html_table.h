@@ -17,6 +17,8 @@
 
 namespace folium {
 
+struct PaintContext;
+struct PageCut;
 class TableBlock;
 class TagAttrs;
 
@@ -46,22 +48,13 @@ class HtmlTable : public SectionSubsBase {
   // --- the shared operations ---------------------------------------------------------
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override;
-  bool CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef) override;
   int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                  int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
                  int32_t& position) override;
-  int32_t PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                       int32_t& caretHeight, bool& insideText) const override;
   int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const override;
   int32_t DocToSourcePos(int32_t docPos) const override;
-  int32_t FindText(int32_t from, std::u16string_view text, bool matchCase) const override;
-  int32_t FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const override;
-  bool CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const override;
-  uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) override;
-  bool ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const override;
-  void CopySelection() const override;
   void MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) override;
 
   // The indent manager the cells share: they are laid out and drawn one after another.
@@ -73,7 +66,7 @@ class HtmlTable : public SectionSubsBase {
   // does not start on this page when its header rows, first body row and footer rows
   // would not fit above the page's cut but fit on a page: the cut moves up to `cutAt`.
   // Answers whether the table waits for the next page.
-  bool WaitsForNextPage(const Rect& clip, int32_t top, int32_t cutAt);
+  bool WaitsForNextPage(PageCut& cut, const Rect& clip, int32_t top, int32_t cutAt);
 
   // --- fields ------------------------------------------------------------------------
 
@@ -132,12 +125,12 @@ class HtmlTable : public SectionSubsBase {
   int32_t BorderBottom() const;
 
   // Drawing.
-  void DrawRows(Canvas& canvas, const Rect& clip, int32_t x, size_t first, size_t last);
-  void DrawRow(Canvas& canvas, const Rect& clip, int32_t x, size_t row);
-  void DrawCells(Canvas& canvas, const Rect& clip, int32_t x, size_t row);
-  void SettleCutInsideRow(const Rect& clip, int32_t x, size_t row);
-  void DrawInParts(Canvas& canvas, const Rect& clip, int32_t x);
-  void SplitTail();
+  void DrawRows(const PaintContext& paint, const Rect& clip, int32_t x, size_t first, size_t last);
+  void DrawRow(const PaintContext& paint, const Rect& clip, int32_t x, size_t row);
+  void DrawCells(const PaintContext& paint, const Rect& clip, int32_t x, size_t row);
+  void SettleCutInsideRow(PageCut& cut, const Rect& clip, int32_t x, size_t row);
+  void DrawInParts(const PaintContext& paint, const Rect& clip, int32_t x);
+  void SplitTail(PageCut& cut);
   // The height of the footer rows drawn below a page's cut, 0 without footer rows.
   int32_t FooterBand() const;
   // What the cut is lowered by on the first page of a split, so that the footer rows fit
@@ -147,14 +140,13 @@ class HtmlTable : public SectionSubsBase {
   bool RepeatsLeaveRoom(const Rect& page) const;
   // Something in the rows drawn (a forced page break) cut the page between the table's
   // header rows and the end of its body.
-  bool CutInsideBody() const;
+  bool CutInsideBody(const PageCut& cut) const;
   // A table without footer rows whose rows all end above the cut leaves nothing but its
   // bottom edge for the next page: it ends there rather than repeat its header over
   // nothing.
-  bool RowsAllAboveCut() const;
+  bool RowsAllAboveCut(const PageCut& cut) const;
 
-  // Queries.
-  const CellObj* CellAt(int32_t x, int32_t y) const;
+  // Position mapping.
   template <typename F>
   void ForEachCell(F f) const;
 

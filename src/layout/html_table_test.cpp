@@ -9,6 +9,7 @@
 
 #include "layout/table_and_caption_block.h"
 #include "layout/table_test_support.h"
+#include "layout/section_queries.h"
 
 namespace folium {
 namespace {
@@ -204,14 +205,14 @@ TEST_F(TableLayout, PointsFindTheirCell) {
   LayOut();
   DrawPage(0, 600, 800);
   LinkHit hit;
-  ASSERT_EQ(table.LinkAt(screen, 60, table.SectionY + 5, hit) & laLink, laLink);
+  ASSERT_EQ(LinkAt(table, screen, 60, table.SectionY + 5, hit) & laLink, laLink);
   EXPECT_EQ(hit.Target->URL, "second.html");
   EXPECT_EQ(hit.Target->Target, "side");
   hit = LinkHit();
-  ASSERT_EQ(table.LinkAt(screen, 10, table.SectionY + 5, hit) & laLink, laLink);
+  ASSERT_EQ(LinkAt(table, screen, 10, table.SectionY + 5, hit) & laLink, laLink);
   EXPECT_EQ(hit.Target->URL, "first.html");
   hit = LinkHit();
-  EXPECT_EQ(table.LinkAt(screen, 150, table.SectionY + 5, hit), 0) << "right of the last cell";
+  EXPECT_EQ(LinkAt(table, screen, 150, table.SectionY + 5, hit), 0) << "right of the last cell";
 }
 
 // --- paged drawing -------------------------------------------------------------------------

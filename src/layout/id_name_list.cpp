@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/section_list.h"
+#include "layout/section_queries.h"
 #include "vocabulary/ascii_case.h"
 
 namespace folium {
@@ -12,7 +13,7 @@ int32_t ChPosObj::AnchorY() const {
   const int32_t pos = Document->SourceToDocPos(SourcePos, false);
   int32_t x = 0;
   int32_t y = 0;
-  if (pos < 0 || !Document->CaretToPoint(nullptr, pos, x, y)) return 0;
+  if (pos < 0 || !CaretToPoint(*Document, nullptr, pos, x, y)) return 0;
   return y;
 }
 

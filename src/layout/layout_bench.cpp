@@ -11,6 +11,8 @@
 
 #include "layout/block.h"
 #include "layout/body_block.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
@@ -124,16 +126,17 @@ int DrawAllPages(SectionList& doc, int32_t height, size_t& recordedBytes) {
   int32_t next = 0;
   int32_t previous = 0;
   recordedBytes = 0;
+  PageCut cut;
   for (;;) {
     Metafile page(kPageWidth, kPageHeight);
     {
       MetafileCanvas canvas(page);
       doc.Settings.ScrollY = next;
-      doc.Draw(canvas, Rect{0, 0, kPageWidth, kPageHeight}, kPageWidth, 0, 0, 0, 0);
+      doc.Draw(PaintContext{canvas, cut}, Rect{0, 0, kPageWidth, kPageHeight}, kPageWidth, 0, 0, 0, 0);
     }
     recordedBytes += page.bytes().size();
     ++pages;
-    next = doc.PageCutY;
+    next = cut.CutY;
     if (next >= height || previous >= next) break;
     previous = next;
   }

@@ -18,7 +18,9 @@
 #include "layout/block.h"
 #include "layout/body_block.h"
 #include "layout/indent_manager.h"
+#include "layout/page_cut.h"
 #include "layout/paged_copy_test_support.h"
+#include "layout/paint_context.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
@@ -64,18 +66,20 @@ class StubLine : public SectionSubsBase {
 
   void MeasureWidths(Canvas&, int32_t& minWidth, int32_t& maxWidth) override { minWidth = maxWidth = Width; }
 
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t, int32_t) override {
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t, int32_t) override {
     ++DrawCalls;
     SectionList& doc = *Document;
+    Canvas& canvas = paint.Surface;
+    PageCut& cut = paint.Cut;
     const int32_t scroll = doc.Settings.ScrollY;
     const int32_t y = SectionY;
     const int32_t bottom = y + FlowHeight;
     if (doc.Settings.PagedMode) {
-      if (bottom > doc.PageCutY) {
+      if (bottom > cut.CutY) {
         const bool tallerThanPage = FlowHeight >= clip.bottom - clip.top;
         const bool absolute = HostBlock && HostBlock->IsAbsolute();
-        if (!tallerThanPage && !doc.TableCut && !absolute) {
-          if (y < doc.PageCutY) doc.PageCutY = y;
+        if (!tallerThanPage && !cut.TableCut && !absolute) {
+          if (y < cut.CutY) cut.CutY = y;
           return YBelow();
         }
       } else if (bottom - 1 <= clip.top + scroll) {
@@ -90,7 +94,7 @@ class StubLine : public SectionSubsBase {
     canvas.FillRect(Rect{left, y - scroll, right, bottom - scroll});
     DrawnAt.push_back(y);
     (void)im;
-    doc.FirstOnPage = false;
+    cut.FirstOnPage = false;
     return YBelow();
   }
 
@@ -256,6 +260,8 @@ class LayoutFixture : public testing_support::StyleFixture {
 
   SectionList doc;
   Canvas screen;
+  // The page cut of the last page DrawPage drew.
+  PageCut cut;
 };
 
 inline StyleAttrPtr LayoutFixture::Style(Decls decls) {
@@ -322,7 +328,7 @@ inline int32_t LayoutFixture::LayOut(int32_t width, int32_t availHeight) {
 }
 
 inline Metafile LayoutFixture::DrawPage(int32_t scrollY, int32_t width, int32_t height, bool paged) {
-  return testing_support::PrintPage(doc, scrollY, width, height, paged);
+  return testing_support::PrintPage(doc, cut, scrollY, width, height, paged);
 }
 
 inline std::vector<int32_t> LayoutFixture::PageTops(int32_t width, int32_t height, int32_t docHeight) {
@@ -332,7 +338,7 @@ inline std::vector<int32_t> LayoutFixture::PageTops(int32_t width, int32_t heigh
   for (;;) {
     tops.push_back(next);
     DrawPage(next, width, height, true);
-    next = doc.PageCutY;
+    next = cut.CutY;
     if (next >= docHeight || prev >= next) break;
     prev = next;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "styles/properties.h"
 
@@ -13,14 +15,14 @@ std::unique_ptr<SectionBase> Page::CloneInto(SectionList& document) const {
   return std::unique_ptr<SectionBase>(new Page(document, *this));
 }
 
-int32_t Page::Draw(Canvas&, const Rect& clip, IndentManager&, int32_t, int32_t, int32_t) {
+int32_t Page::Draw(const PaintContext& paint, const Rect& clip, IndentManager&, int32_t, int32_t, int32_t) {
   SectionList& doc = *Document;
   if (doc.Settings.PagedMode && !IsDisplayNone()) {
     const int32_t screenY = SectionY - doc.Settings.ScrollY;
     // clip.top is 0 on a normal page; the pager moves it only while it draws the rest of a
     // split table, and the cut must then stay in the same frame.
     if (clip.top + kTopTolerance < screenY && screenY < clip.bottom) {
-      doc.PageCutY = std::min(doc.PageCutY, SectionY + clip.top - 1);
+      paint.Cut.CutY = std::min(paint.Cut.CutY, SectionY + clip.top - 1);
     }
   }
   return YBelow();

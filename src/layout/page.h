@@ -15,7 +15,7 @@ class Page : public SectionSubsBase {
   Page(SectionList& document, const Properties& props);
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef) override;
 
   // A marker this close below the top of a page would only leave an empty page behind.

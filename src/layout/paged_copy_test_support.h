@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "platform/canvas.h"
 #include "platform/metafile.h"
@@ -21,7 +23,8 @@ inline std::unique_ptr<SectionList> PagingCopy(SectionList& doc, Canvas& screen,
   if (docHeight != nullptr) *docHeight = height;
   doc.Settings.PagedMode = false;
   doc.Settings.ScrollY = 0;
-  doc.Draw(screen, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
+  PageCut cut;
+  doc.Draw(PaintContext{screen, cut}, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
   std::unique_ptr<SectionList> copy = doc.CreateCopy();
   position = 0;
   copy->LayOut(screen, 0, width, 0, 0, widest, position);
@@ -29,15 +32,22 @@ inline std::unique_ptr<SectionList> PagingCopy(SectionList& doc, Canvas& screen,
 }
 
 // The page of `doc` that starts at document Y `top`, drawn with the paged protocol unless
-// `paged` is false; the document's PageCutY then tells where the next one starts.
-inline Metafile PrintPage(SectionList& doc, int32_t top, int32_t width, int32_t height, bool paged = true) {
+// `paged` is false; `cut` then tells where the next one starts.
+inline Metafile PrintPage(SectionList& doc, PageCut& cut, int32_t top, int32_t width, int32_t height,
+                          bool paged = true) {
   Metafile page(width, height);
   MetafileCanvas canvas(page);
   doc.Settings.PagedMode = paged;
   doc.Settings.ScrollY = top;
-  doc.Draw(canvas, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
+  doc.Draw(PaintContext{canvas, cut}, Rect{0, 0, width, height}, width, 0, 0, 0, 0);
   canvas.Finish();
   return page;
+}
+
+// The same for a caller that does not ask where the page ended.
+inline Metafile PrintPage(SectionList& doc, int32_t top, int32_t width, int32_t height, bool paged = true) {
+  PageCut cut;
+  return PrintPage(doc, cut, top, width, height, paged);
 }
 
 }  // namespace folium::testing_support

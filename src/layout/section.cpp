@@ -5,6 +5,7 @@
 
 #include "layout/case_mapping.h"
 #include "layout/indent_manager.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "layout/text_codes.h"
 #include "layout/text_draw.h"
@@ -289,9 +290,9 @@ int32_t Section::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t, int32_t, 
   return FlowHeight;
 }
 
-int32_t Section::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t, int32_t) {
+int32_t Section::Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t, int32_t) {
   if (IsDisplayNone()) return 0;
-  return TextDrawer(*this, canvas, clip, im, x).Draw();
+  return TextDrawer(*this, paint, clip, im, x).Draw();
 }
 
 void Section::MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) {
@@ -332,6 +333,19 @@ int32_t Section::MeasureObjects(Canvas& canvas, int32_t& minWidth) {
     if (!control->PercentWidth) minWidth = std::max(minWidth, control->TotalWidth());
   }
   return floatSum;
+}
+
+// --- position mapping ----------------------------------------------------------------
+
+int32_t Section::SourceToDocPos(int32_t sourcePos, bool backwards) const {
+  if (IsDisplayNone()) return -1;
+  const int32_t pos = Index.PosOfSource(sourcePos, backwards);
+  return pos >= 0 ? FirstPos + pos : -1;
+}
+
+int32_t Section::DocToSourcePos(int32_t docPos) const {
+  if (IsDisplayNone()) return -1;
+  return Index.SourceAt(docPos - FirstPos);
 }
 
 }  // namespace folium

@@ -71,22 +71,13 @@ class Section : public SectionSubsBase {
   // --- the shared operations ------------------------------------------------------
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override;
-  bool CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef) override;
   int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                  int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
                  int32_t& position) override;
-  int32_t PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                       int32_t& caretHeight, bool& insideText) const override;
   int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const override;
   int32_t DocToSourcePos(int32_t docPos) const override;
-  int32_t FindText(int32_t from, std::u16string_view text, bool matchCase) const override;
-  int32_t FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const override;
-  bool CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const override;
-  uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) override;
-  bool ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const override;
-  void CopySelection() const override;
   void MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth) override;
 
   bool DiscardWhenAppended() const override;

@@ -15,9 +15,7 @@ std::unique_ptr<SectionBase> SectionBase::CloneInto(SectionList& document) const
   return std::unique_ptr<SectionBase>(new SectionBase(&document, *this));
 }
 
-bool SectionBase::CaretToPoint(Canvas*, int32_t, int32_t&, int32_t&) const { return false; }
-
-int32_t SectionBase::Draw(Canvas&, const Rect&, IndentManager&, int32_t, int32_t, int32_t) { return YBelow(); }
+int32_t SectionBase::Draw(const PaintContext&, const Rect&, IndentManager&, int32_t, int32_t, int32_t) { return YBelow(); }
 
 int32_t SectionBase::LayOut(Canvas&, int32_t, int32_t y, int32_t, int32_t, int32_t, int32_t, int32_t,
                             IndentManager&, int32_t& maxWidth, int32_t& position) {
@@ -41,23 +39,12 @@ int32_t SectionBase::LayOutAsNothing(int32_t y, int32_t position, int32_t& maxWi
   return 0;
 }
 
-int32_t SectionBase::PointToCaret(Canvas&, int32_t, int32_t, int32_t&, int32_t&, int32_t&, bool&) const {
-  return -1;
-}
-
 int32_t SectionBase::SourceToDocPos(int32_t, bool) const { return -1; }
 int32_t SectionBase::DocToSourcePos(int32_t) const { return -1; }
-int32_t SectionBase::FindText(int32_t, std::u16string_view, bool) const { return -1; }
-int32_t SectionBase::FindTextBack(int32_t, std::u16string_view, bool) const { return -1; }
-bool SectionBase::CharAtPos(int32_t, char16_t&, IDObject*&) const { return false; }
-uint8_t SectionBase::LinkAt(Canvas&, int32_t, int32_t, LinkHit&) { return 0; }
-bool SectionBase::ObjectAt(int32_t, int32_t, IDObject*&, int32_t&, int32_t&) const { return false; }
 
 void SectionBase::RegisterPositions() {
   if (!IsDisplayNone() && Document) Document->AddToYOrderList(this);
 }
-
-void SectionBase::CopySelection() const {}
 
 void SectionBase::MeasureWidths(Canvas&, int32_t& minWidth, int32_t& maxWidth) {
   minWidth = 0;

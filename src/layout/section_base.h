@@ -1,7 +1,9 @@
 #pragma once
 // The nodes of the laid-out document. Every node answers the same operations: measuring
 // its minimum and maximum width, laying itself out at a Y (which fixes its heights), drawing
-// itself, and the queries that map between points, document positions and source positions.
+// itself, and the mapping between document positions and source positions. The viewer's
+// interactive queries (caret, find, selection, what lies under a point) are in
+// section_queries.h.
 // Leaves (text, tables, rules, page breaks) derive from SectionSubsBase, boxes that hold a
 // content list from BlockBase.
 #include <cstdint>
@@ -18,23 +20,13 @@ namespace folium {
 
 class Block;
 class Canvas;
+struct PaintContext;
 class CellBasic;
-class FormControlObj;
 class IndentManager;
 class SectionList;
-class UrlTarget;
 
 // The AnchorY of a section that was never laid out.
 inline constexpr int32_t kNotLaidOutY = 999999999;
-
-// What LinkAt found under a point; the answer's flags say which parts are filled.
-enum LinkAtFlag : uint8_t { laLink = 1, laFormControl = 2, laTitle = 4 };
-
-struct LinkHit {
-  const UrlTarget* Target = nullptr;
-  FormControlObj* Control = nullptr;
-  std::string Title;
-};
 
 class SectionBase : public IDObject {
  public:
@@ -44,44 +36,29 @@ class SectionBase : public IDObject {
   SectionBase(const SectionBase&) = delete;
   SectionBase& operator=(const SectionBase&) = delete;
 
-  // --- virtual operations, in the order every node kind shares ----------------------
+  // --- the operations every node kind shares --------------------------------
 
-  // 0: the Y of the section for anchors and position lookup.
+  // The Y of the section for anchors and position lookup.
   int32_t AnchorY() const override { return AnchorYValue; }
-  // 1: a copy for a second document (the paging copy): what was set while building, never
+  // A copy for a second document (the paging copy): what was set while building, never
   // layout results.
   virtual std::unique_ptr<SectionBase> CloneInto(SectionList& document) const;
-  // 2: the caret point of a document position; canvas may be null.
-  virtual bool CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const;
-  // 3: draws the section; answers the Y below it. `clip` is in screen coordinates (document
-  // Y minus the document's ScrollY).
-  virtual int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  // Draws the section on the context's canvas; answers the Y below it. `clip` is in screen
+  // coordinates (document Y minus the document's ScrollY). In paged mode the section may
+  // lower the context's page cut.
+  virtual int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                        int32_t yRef);
-  // 4: lays the section out at (x, y) and answers its FlowHeight. `maxWidth` receives the
+  // Lays the section out at (x, y) and answers its FlowHeight. `maxWidth` receives the
   // widest the section needs; `position` is the running document position.
   virtual int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                          int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
                          int32_t& position);
-  // 5: the document position under a point, or -1.
-  virtual int32_t PointToCaret(Canvas& canvas, int32_t x, int32_t y, int32_t& caretX, int32_t& caretY,
-                               int32_t& caretHeight, bool& insideText) const;
-  // 6, 7: conversions between source positions and document positions; -1 when not here.
+  // Conversions between source positions and document positions; -1 when not here.
   virtual int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const;
   virtual int32_t DocToSourcePos(int32_t docPos) const;
-  // 8, 9: the position of `text` searching forwards (backwards) from `from`, or -1.
-  virtual int32_t FindText(int32_t from, std::u16string_view text, bool matchCase) const;
-  virtual int32_t FindTextBack(int32_t from, std::u16string_view text, bool matchCase) const;
-  // 10: the character (or object placeholder) at a document position.
-  virtual bool CharAtPos(int32_t position, char16_t& ch, IDObject*& object) const;
-  // 11: what lies under a point: a set of LinkAtFlag.
-  virtual uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit);
-  // 12: the image or panel under a point, with the point relative to it.
-  virtual bool ObjectAt(int32_t x, int32_t y, IDObject*& object, int32_t& xInside, int32_t& yInside) const;
-  // 13: enters the leaves of this section into the document's YOrderList.
+  // Enters the leaves of this section into the document's YOrderList.
   virtual void RegisterPositions();
-  // 14: appends the selected part of the section to the document's selection collector.
-  virtual void CopySelection() const;
-  // 15: the narrowest and widest the section can be laid out.
+  // The narrowest and widest the section can be laid out.
   virtual void MeasureWidths(Canvas& canvas, int32_t& minWidth, int32_t& maxWidth);
 
   // --- not part of the shared operations ------------------------------------------

@@ -7,8 +7,9 @@
 #include "layout/form_control_obj.h"
 #include "layout/indent_manager.h"
 #include "layout/inline_list.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/picture_background.h"
-#include "layout/selection_text.h"
 #include "platform/canvas.h"
 #include "styles/style_list.h"
 
@@ -63,7 +64,6 @@ void SectionList::TakeOverNames(const IDNameList& names,
 int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t blockHeight,
                             int32_t& widest, int32_t& position) {
   ++LayoutPass;
-  TableDepth = 0;
   TableNestLevel = 0;
   TableLayoutCount = 0;
   for (FormControlObj* control : FormControls) control->SizeControl(canvas);
@@ -75,16 +75,12 @@ int32_t SectionList::LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t av
   return height;
 }
 
-int32_t SectionList::Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
-                          int32_t yRef) {
-  PageCutY = Settings.ScrollY + clip.bottom;
-  TableCut = false;
-  FirstOnPage = true;
-  TableDepth = 0;
-  SkipRest = false;
+int32_t SectionList::Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y,
+                          int32_t xRef, int32_t yRef) {
+  paint.Cut.StartDrawing(Settings.ScrollY + clip.bottom);
   DrawImages.Clear();
-  DrawDocumentPicture(canvas, clip, clipWidth);
-  const int32_t below = Cell::Draw(canvas, clip, clipWidth, x, y, xRef, yRef);
+  DrawDocumentPicture(paint.Surface, clip, clipWidth);
+  const int32_t below = Cell::Draw(paint, clip, clipWidth, x, y, xRef, yRef);
   DrawImages.DrawAll();
   return below;
 }
@@ -109,57 +105,9 @@ std::optional<YOrderList::Found> SectionList::FindSectionAtY(int32_t y) const {
   return YOrder.FindY(y, LayoutPass);
 }
 
-bool SectionList::CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const {
-  const int32_t end = FirstPos + PosCount;
-  if (position >= end && end > 0) {
-    if (!Cell::CaretToPoint(canvas, end - 1, x, y)) return false;
-    x += 15;
-    return true;
-  }
-  return Cell::CaretToPoint(canvas, position, x, y);
-}
-
 int32_t SectionList::SourceToDocPos(int32_t sourcePos, bool backwards) const {
   const int32_t pos = Cell::SourceToDocPos(sourcePos, backwards);
   return pos < 0 ? PosCount : pos;
-}
-
-uint8_t SectionList::LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) {
-  FontObj* previous = HoverLink;
-  HoverLink = nullptr;
-  HoverObject = nullptr;
-  const uint8_t flags = Cell::LinkAt(canvas, x, y, hit);
-  if (LinkHoverActive && HoverLink != previous) {
-    if (previous) SetLinkHover(previous->Url.LinkID, false);
-    if (HoverLink) SetLinkHover(HoverLink->Url.LinkID, true);
-  }
-  return flags;
-}
-
-void SectionList::SetLinkHover(int32_t linkId, bool hover) {
-  // Every run of the link changes together, wherever the link's text was broken.
-  Links.ForEach([&](FontObj* run) {
-    if (run->Url.LinkID == linkId) run->SetHover(hover);
-  });
-}
-
-int32_t SectionList::SelectedTextLength() {
-  if (Settings.SelStart >= Settings.SelEnd) return 0;
-  SelTextCount counter;
-  SelCollector = &counter;
-  CopySelection();
-  SelCollector = nullptr;
-  return counter.Count();
-}
-
-int32_t SectionList::CopySelectedText(char16_t* buffer, int32_t capacity) {
-  SelTextBuf copier(buffer, capacity);
-  if (Settings.SelStart < Settings.SelEnd) {
-    SelCollector = &copier;
-    CopySelection();
-    SelCollector = nullptr;
-  }
-  return copier.Terminate();
 }
 
 void SectionList::Clear() {

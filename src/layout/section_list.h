@@ -4,10 +4,11 @@
 // through which drawing in paged mode tells the pager where a page must end.
 //
 // The paged drawing protocol: the pager draws the whole document once per page with
-// PagedMode set, ScrollY at the document Y of the page top and the clip the page's
-// rectangle, then reads PageCutY as the Y where the next page starts. While drawing, a
-// section may lower PageCutY (never raise it) to the top of something that must not be
-// cut: a text line crossing it, a block that must start a page or stay whole, a table row.
+// PagedMode set, ScrollY at the document Y of the page top, the clip the page's rectangle
+// and its own page cut (page_cut.h) in the paint context, then reads the cut's CutY as the
+// Y where the next page starts. While drawing, a section may lower CutY (never raise it)
+// to the top of something that must not be cut: a text line crossing it, a block that
+// must start a page or stay whole, a table row.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +24,6 @@
 #include "layout/link_list.h"
 #include "layout/map_item.h"
 #include "layout/shared_box_values.h"
-#include "layout/table_part_rec.h"
 #include "layout/y_order_list.h"
 #include "platform/document_names.h"
 #include "platform/geometry.h"
@@ -33,14 +33,12 @@
 
 namespace folium {
 
-class DocumentViewer;
 class FloatingObj;
 class FontObj;
 class FormControlObj;
 class HtmlForm;
 struct ImageEvents;
 class InlineList;
-class SelTextCollector;
 class StringBitmapList;
 class StyleList;
 class UrlTarget;
@@ -58,8 +56,6 @@ struct DocumentSettings {
   ColorRef HoverColor = Rgb(255, 0, 0);
   bool BackgroundsInPrint = true;       // backgrounds drawn in paged output
   bool TableBackgroundsInPrint = false;  // the print-background option alone
-  DocumentViewer* Viewer = nullptr;
-  void* PaintPanel = nullptr;
   // The host's image events (none: pictures are read from files), and where the names
   // the document gives its pictures and links lead.
   const ImageEvents* ImageRequests = nullptr;
@@ -85,8 +81,9 @@ class SectionList : public Cell {
   // Lays the whole document out at `width`; answers the document height.
   int32_t LayOut(Canvas& canvas, int32_t y, int32_t width, int32_t availHeight, int32_t blockHeight,
                  int32_t& widest, int32_t& position) override;
-  // Draws the document (and then the deferred images); resets the page state first.
-  int32_t Draw(Canvas& canvas, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
+  // Draws the document (and then the deferred images); starts the context's page cut at
+  // the clip's bottom first.
+  int32_t Draw(const PaintContext& paint, const Rect& clip, int32_t clipWidth, int32_t x, int32_t y, int32_t xRef,
                int32_t yRef) override;
   void AddToYOrderList(SectionBase* section) override;
 
@@ -94,18 +91,8 @@ class SectionList : public Cell {
 
   // The last registered leaf whose AnchorY <= y.
   std::optional<YOrderList::Found> FindSectionAtY(int32_t y) const;
-  // Positions at or past the end answer for the last position, 15 pixels further right.
-  bool CaretToPoint(Canvas* canvas, int32_t position, int32_t& x, int32_t& y) const override;
   // -1 from every section answers the document's end.
   int32_t SourceToDocPos(int32_t sourcePos, bool backwards) const override;
-  uint8_t LinkAt(Canvas& canvas, int32_t x, int32_t y, LinkHit& hit) override;
-
-  // Length of the selected text, and the text itself copied into `buffer` of `capacity`
-  // characters (terminated with 0; answers the length + 1).
-  int32_t SelectedTextLength();
-  int32_t CopySelectedText(char16_t* buffer, int32_t capacity);
-  // The collector sections append their selected text to, while a copy runs.
-  SelTextCollector* SelCollector = nullptr;
 
   // Empties the tree and the lists the document owns.
   void Clear();
@@ -158,15 +145,6 @@ class SectionList : public Cell {
   // coordinates): one area per link and line, for links that become clickable in print.
   std::function<void(const Rect& area, const UrlTarget& link)> OnLinkDrawn;
 
-  // Page state for paged drawing.
-  int32_t PageCutY = 0;      // document Y where the page being drawn ends
-  bool TableCut = false;     // a table row or a split table fixed the page end
-  bool FirstOnPage = true;   // nothing has been drawn on this page yet
-  bool SkipRest = false;     // the next block asked to draw draws nothing
-  int32_t TableDepth = 0;    // tables being drawn around the current section
-  SectionBase* SplitTable = nullptr;  // the table being split over pages
-  TablePartRec* TablePart = nullptr;  // its part record, for the pager
-
   // Incremented at every layout of the document.
   int32_t LayoutPass = 0;
   // Table layout counters the document layout resets.
@@ -190,7 +168,6 @@ class SectionList : public Cell {
   void ClearOwnLists();
   void TakeOverNames(const IDNameList& names, const std::unordered_map<const SectionBase*, SectionBase*>& clones);
   void DrawDocumentPicture(Canvas& canvas, const Rect& clip, int32_t clipWidth);
-  void SetLinkHover(int32_t linkId, bool hover);
 
   int32_t laidOutHeight_ = 0;
   bool backgroundShown_ = false;  // the body's picture was had and is drawn

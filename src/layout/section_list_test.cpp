@@ -7,6 +7,7 @@
 
 #include "layout/layout_test_support.h"
 #include "layout/selection_text.h"
+#include "layout/section_queries.h"
 
 namespace folium {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(Document, APageBreakDoesNotHideAnAbsoluteBoxOnThatPage) {
             {"background-color", "#00a000"}});
   LayOut();
   const auto shapes = ReadShapes(DrawPage(0, 500, 100, true));
-  EXPECT_EQ(doc.PageCutY, 60);
+  EXPECT_EQ(cut.CutY, 60);
   EXPECT_EQ(layout_test::FilledWith(shapes, Rgb(0, 160, 0)).size(), 1u);
 }
 
@@ -170,7 +171,7 @@ TEST_F(Document, APagingCopyLaysOutAndDrawsLikeTheOriginal) {
   Metafile page(400, 200);
   MetafileCanvas canvas(page);
   copy->Settings.PagedMode = true;
-  copy->Draw(canvas, Rect{0, 0, 400, 200}, 400, 0, 0, 0, 0);
+  copy->Draw(PaintContext{canvas, cut}, Rect{0, 0, 400, 200}, 400, 0, 0, 0, 0);
   canvas.Finish();
   const auto copied = ReadShapes(page);
   ASSERT_EQ(copied.size(), original.size());
@@ -208,13 +209,13 @@ TEST_F(Document, PointingAtALinkLightsAllItsRunsWhenHoverRulesExist) {
   };
   LinkHit hit;
   const int32_t firstLineY = parts[0]->SectionY + parts[0]->LineList[0].LineTextHeight / 2;
-  EXPECT_EQ(doc.LinkAt(screen, 5, firstLineY, hit) & laLink, laLink);
+  EXPECT_EQ(LinkAt(doc, screen, 5, firstLineY, hit) & laLink, laLink);
   EXPECT_EQ(hit.Target->URL, "next.html");
   EXPECT_EQ(hovered(), (std::vector<bool>{true, true, false}));
   const int32_t lastLineY = parts[2]->SectionY + parts[2]->LineList[0].LineTextHeight / 2;
-  doc.LinkAt(screen, 5, lastLineY, hit);
+  LinkAt(doc, screen, 5, lastLineY, hit);
   EXPECT_EQ(hovered(), (std::vector<bool>{false, false, true}));
-  doc.LinkAt(screen, 5, 4000, hit);
+  LinkAt(doc, screen, 5, 4000, hit);
   EXPECT_EQ(hovered(), (std::vector<bool>{false, false, false}));
 }
 
@@ -240,8 +241,8 @@ TEST(SelectionText, CountingAndCopyingFollowTheirRules) {
 
 TEST_F(Document, AnEmptySelectionCopiesOnlyTheTerminator) {
   char16_t buffer[4] = {u'x', u'x', u'x', u'x'};
-  EXPECT_EQ(doc.SelectedTextLength(), 0);
-  EXPECT_EQ(doc.CopySelectedText(buffer, 4), 1);
+  EXPECT_EQ(SelectedTextLength(doc), 0);
+  EXPECT_EQ(CopySelectedText(doc, buffer, 4), 1);
   EXPECT_EQ(buffer[0], 0);
 }
 

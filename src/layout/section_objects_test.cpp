@@ -157,7 +157,8 @@ TEST_F(SectionObjectsTest, FormControlsTakeTheirRoomAndPrintInTheCopy) {
   Metafile page(300, 300);
   MetafileCanvas canvas(page);
   copy->Settings.PagedMode = true;
-  copy->Draw(canvas, Rect{0, 0, 300, 300}, 300, 0, 0, 0, 0);
+  PageCut cut;
+  copy->Draw(PaintContext{canvas, cut}, Rect{0, 0, 300, 300}, 300, 0, 0, 0, 0);
   ASSERT_EQ(control.printed.size(), 1u);
   EXPECT_EQ(control.printed[0].x, TextWidth(s, u"name "));
   EXPECT_EQ(control.printed[0].y, line.GapAbove + line.LineTextHeight - 1 - 22);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/text_test_support.h"
+#include "layout/section_queries.h"
 
 namespace folium::layout_test {
 namespace {
@@ -8,9 +9,9 @@ namespace {
 class SectionQueriesTest : public TextFixture {
  protected:
   std::u16string Selected() {
-    const int32_t length = doc.SelectedTextLength();
+    const int32_t length = SelectedTextLength(doc);
     std::u16string buffer(static_cast<size_t>(length) + 1, u'#');
-    const int32_t stored = doc.CopySelectedText(buffer.data(), length + 1);
+    const int32_t stored = CopySelectedText(doc, buffer.data(), length + 1);
     buffer.resize(static_cast<size_t>(std::max(stored - 1, 0)));
     return buffer;
   }
@@ -50,7 +51,7 @@ TEST_F(SectionQueriesTest, PlaceholdersAndBreaksAreNotCopied) {
   doc.Settings.SelStart = s.FirstPos;
   doc.Settings.SelEnd = s.FirstPos + 5;
   // The count leaves out only object placeholders; the copy leaves out the break too.
-  EXPECT_EQ(doc.SelectedTextLength(), 5);
+  EXPECT_EQ(SelectedTextLength(doc), 5);
   EXPECT_EQ(Selected(), u"abcd");
 }
 
@@ -64,21 +65,21 @@ TEST_F(SectionQueriesTest, PositionsMapToSourceAndBack) {
   EXPECT_EQ(doc.SourceToDocPos(1002, false), a.FirstPos + 2);
   char16_t ch = 0;
   IDObject* object = nullptr;
-  EXPECT_TRUE(b.CharAtPos(b.FirstPos + 1, ch, object));
+  EXPECT_TRUE(CharAtPos(b, b.FirstPos + 1, ch, object));
   EXPECT_EQ(ch, u'a');
   EXPECT_EQ(object, nullptr);
-  EXPECT_FALSE(a.CharAtPos(b.FirstPos + 1, ch, object));
+  EXPECT_FALSE(CharAtPos(a, b.FirstPos + 1, ch, object));
 }
 
 TEST_F(SectionQueriesTest, FindTextIgnoresCaseUnlessAsked) {
   Section& s = AddText(doc, u"One two ONE two one");
   LayOut(300);
-  EXPECT_EQ(s.FindText(s.FirstPos, u"one", false), s.FirstPos);
-  EXPECT_EQ(s.FindText(s.FirstPos + 1, u"one", false), s.FirstPos + 8);
-  EXPECT_EQ(s.FindText(s.FirstPos, u"one", true), s.FirstPos + 16);
-  EXPECT_EQ(s.FindText(s.FirstPos, u"three", false), -1);
-  EXPECT_EQ(s.FindTextBack(s.FirstPos + 16, u"one", false), s.FirstPos + 8);
-  EXPECT_EQ(s.FindTextBack(s.FirstPos + 8, u"ONE", true), -1);
+  EXPECT_EQ(FindText(s, s.FirstPos, u"one", false), s.FirstPos);
+  EXPECT_EQ(FindText(s, s.FirstPos + 1, u"one", false), s.FirstPos + 8);
+  EXPECT_EQ(FindText(s, s.FirstPos, u"one", true), s.FirstPos + 16);
+  EXPECT_EQ(FindText(s, s.FirstPos, u"three", false), -1);
+  EXPECT_EQ(FindTextBack(s, s.FirstPos + 16, u"one", false), s.FirstPos + 8);
+  EXPECT_EQ(FindTextBack(s, s.FirstPos + 8, u"ONE", true), -1);
 }
 
 TEST_F(SectionQueriesTest, CaretAndPointAgree) {
@@ -88,20 +89,20 @@ TEST_F(SectionQueriesTest, CaretAndPointAgree) {
   for (int32_t pos : {0, 3, 6, 10, 16, 18}) {
     int32_t x = 0;
     int32_t y = 0;
-    ASSERT_TRUE(s.CaretToPoint(&screen, s.FirstPos + pos, x, y)) << pos;
+    ASSERT_TRUE(CaretToPoint(s, &screen, s.FirstPos + pos, x, y)) << pos;
     int32_t cx = 0, cy = 0, ch = 0;
     bool inside = false;
-    EXPECT_EQ(s.PointToCaret(screen, x + 1, y + 2, cx, cy, ch, inside), s.FirstPos + pos) << pos;
+    EXPECT_EQ(PointToCaret(s, screen, x + 1, y + 2, cx, cy, ch, inside), s.FirstPos + pos) << pos;
     EXPECT_EQ(cx, x);
     EXPECT_TRUE(inside);
   }
   // Justification widens the first line's space: "somewhere" starts right of its natural place.
   int32_t x = 0, y = 0;
-  s.CaretToPoint(nullptr, s.FirstPos + 6, x, y);
+  CaretToPoint(s, nullptr, s.FirstPos + 6, x, y);
   EXPECT_EQ(x, TextWidth(s, u"click ") + 7);
   int32_t cx = 0, cy = 0, ch = 0;
   bool inside = false;
-  EXPECT_EQ(s.PointToCaret(screen, -20, y, cx, cy, ch, inside), -1);
+  EXPECT_EQ(PointToCaret(s, screen, -20, y, cx, cy, ch, inside), -1);
 }
 
 TEST_F(SectionQueriesTest, LinkAtFindsTheRunUnderThePoint) {
@@ -124,13 +125,13 @@ TEST_F(SectionQueriesTest, LinkAtFindsTheRunUnderThePoint) {
   const LineRec& line = s.LineList[0];
   const int32_t y = line.DrawY + line.GapAbove + line.LineTextHeight / 2;
   LinkHit hit;
-  const uint8_t flags = s.LinkAt(screen, TextWidth(s, u"see ") + 2, y, hit);
+  const uint8_t flags = LinkAt(s, screen, TextWidth(s, u"see ") + 2, y, hit);
   EXPECT_EQ(flags, laLink | laTitle);
   ASSERT_NE(hit.Target, nullptr);
   EXPECT_EQ(hit.Target->URL, "http://example.org/");
   EXPECT_EQ(hit.Title, "the title");
   LinkHit miss;
-  EXPECT_EQ(s.LinkAt(screen, 2, y, miss), 0);
+  EXPECT_EQ(LinkAt(s, screen, 2, y, miss), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/indent_manager.h"
+#include "layout/page_cut.h"
 #include "layout/scaled_math.h"
 #include "layout/section_list.h"
 #include "layout/tag_attrs.h"
@@ -228,9 +229,9 @@ int32_t TableBlock::LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, i
   return height;
 }
 
-int32_t TableBlock::Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+int32_t TableBlock::Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                          int32_t yRef) {
-  return Block::Draw(canvas, clip, im, x + XShift, xRef, yRef);
+  return Block::Draw(paint, clip, im, x + XShift, xRef, yRef);
 }
 
 void TableBlock::RegisterPositions() {
@@ -245,22 +246,22 @@ int32_t TableBlock::TableBorderBottom() const {
   return HasSideStyles ? Table->Border : MargArray[P::BorderBottomWidth];
 }
 
-bool TableBlock::HoldForNextPage(const Rect& clip) {
+bool TableBlock::HoldForNextPage(PageCut& cut, const Rect& clip) {
   SectionList& doc = *Document;
   const int32_t yb = SectionY;
   if (!Table->HasHeadFoot) {
     // A table that starts low on the page and would fit on the next one goes there.
     const int32_t pageHeight = clip.bottom - clip.top;
     const bool lowOnPage = clip.top + pageHeight * 2 / 3 < yb - doc.Settings.ScrollY;
-    if (lowOnPage && yb + PaintHeight > doc.PageCutY && PaintHeight < pageHeight) {
-      doc.PageCutY = std::min(doc.PageCutY, yb + MargArray[P::MarginTop]);
+    if (lowOnPage && yb + PaintHeight > cut.CutY && PaintHeight < pageHeight) {
+      cut.CutY = std::min(cut.CutY, yb + MargArray[P::MarginTop]);
       return true;
     }
     return false;
   }
-  const bool noOtherSplit = doc.SplitTable == nullptr || doc.SplitTable == Table;
-  if (doc.TableDepth != 0 || !noOtherSplit) return false;
-  return Table->WaitsForNextPage(clip, yb, yb + Table->CellSpacing / 2);
+  const bool noOtherSplit = cut.SplitTable == nullptr || cut.SplitTable == Table;
+  if (cut.TableDepth != 0 || !noOtherSplit) return false;
+  return Table->WaitsForNextPage(cut, clip, yb, yb + Table->CellSpacing / 2);
 }
 
 }  // namespace folium

@@ -12,6 +12,7 @@
 
 namespace folium {
 
+struct PageCut;
 class TagAttrs;
 
 enum TableAlignCode : uint8_t { tbaNone = 0, tbaCenter = 2, tbaRight = 3 };
@@ -24,7 +25,7 @@ class TableBlock : public Block {
   ~TableBlock() override;
 
   std::unique_ptr<SectionBase> CloneInto(SectionList& document) const override;
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
                int32_t yRef) override;
   int32_t LayOut(Canvas& canvas, int32_t x, int32_t y, int32_t xRef, int32_t yRef, int32_t width,
                  int32_t availHeight, int32_t blockHeight, IndentManager& im, int32_t& maxWidth,
@@ -58,7 +59,7 @@ class TableBlock : public Block {
   int32_t XShift = 0;  // how far the table moved right to clear floats
 
  protected:
-  bool HoldForNextPage(const Rect& clip) override;
+  bool HoldForNextPage(PageCut& cut, const Rect& clip) override;
 
  private:
   TableBlock(SectionList& document, const TableBlock& source);

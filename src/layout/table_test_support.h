@@ -56,10 +56,11 @@ class FixedBox : public layout_test::StubLine {
     return StubLine::LayOut(canvas, x, y, xRef, yRef, width, availHeight, blockHeight, im, maxWidth, position);
   }
 
-  int32_t Draw(Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef, int32_t yRef) override {
+  int32_t Draw(const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x, int32_t xRef,
+               int32_t yRef) override {
     const size_t drawn = DrawnAt.size();
-    const int32_t below = StubLine::Draw(canvas, clip, im, x, xRef, yRef);
-    if (!canvas.IsRecording()) DrawnAt.resize(drawn);
+    const int32_t below = StubLine::Draw(paint, clip, im, x, xRef, yRef);
+    if (!paint.Surface.IsRecording()) DrawnAt.resize(drawn);
     if (DrawnAt.size() > drawn) DrawnX = x;
     return below;
   }
@@ -153,11 +154,14 @@ class TableFixture : public testing_support::StyleFixture {
 
   // Draws the page starting at `scrollY` in paged mode; answers where the next starts.
   int32_t DrawPage(int32_t scrollY, int32_t width, int32_t height) {
-    testing_support::PrintPage(doc, scrollY, width, height);
-    return doc.PageCutY;
+    testing_support::PrintPage(doc, cut, scrollY, width, height);
+    return cut.CutY;
   }
 
   SectionList doc;
+  // The page cut the pages share, as the pager's: a table split over pages leaves its
+  // part record here.
+  PageCut cut;
   Canvas screen;
 
  private:

@@ -7,6 +7,8 @@
 #include "layout/draw_list.h"
 #include "layout/indent_manager.h"
 #include "layout/inline_list.h"
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
 #include "layout/text_codes.h"
@@ -28,8 +30,15 @@ ColorRef PrintableColor(ColorRef c) {
 
 }  // namespace
 
-TextDrawer::TextDrawer(Section& section, Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x)
-    : s_(section), canvas_(canvas), clip_(clip), im_(im), x_(x), doc_(section.Document), content_(section.Content()) {
+TextDrawer::TextDrawer(Section& section, const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x)
+    : s_(section),
+      canvas_(paint.Surface),
+      cut_(paint.Cut),
+      clip_(clip),
+      im_(im),
+      x_(x),
+      doc_(section.Document),
+      content_(section.Content()) {
   if (doc_ != nullptr) {
     scrollY_ = doc_->Settings.ScrollY;
     paged_ = doc_->Settings.PagedMode;
@@ -70,7 +79,7 @@ size_t TextDrawer::FirstLineNearClip() const {
 }
 
 bool TextDrawer::PastClip(int32_t top) const {
-  if (paged_ && doc_ != nullptr && top >= doc_->PageCutY) return true;
+  if (paged_ && top >= cut_.CutY) return true;
   return top - scrollY_ > clip_.bottom + kClipSlack;
 }
 
@@ -84,10 +93,10 @@ bool TextDrawer::ShouldDraw(const LineRec& line, int32_t top) {
   if (!paged_ || doc_ == nullptr) {
     return top - scrollY_ < clip_.bottom + kClipSlack && bottom - scrollY_ > clip_.top - kClipSlack;
   }
-  if (bottom > doc_->PageCutY) {
+  if (bottom > cut_.CutY) {
     const bool absolute = s_.HostBlock != nullptr && s_.HostBlock->IsAbsolute();
-    if (line.FullHeight >= clip_.Height() || doc_->TableCut || absolute) return true;
-    doc_->PageCutY = std::min(doc_->PageCutY, top);
+    if (line.FullHeight >= clip_.Height() || cut_.TableCut || absolute) return true;
+    cut_.CutY = std::min(cut_.CutY, top);
     return false;
   }
   // A line whose last row is the page's first row was drawn whole on the page before: a
@@ -112,7 +121,7 @@ void TextDrawer::DrawLine(LineRec& line, int32_t top) {
   WalkLine(line, box, false);
   line.DrawX = x_ + line.StartX;
   line.DrawY = top;
-  if (doc_ != nullptr) doc_->FirstOnPage = false;
+  cut_.FirstOnPage = false;
 }
 
 void TextDrawer::MakeBorderRecs(LineRec& line, const LineBox& box) {

@@ -15,6 +15,8 @@ namespace folium {
 class Canvas;
 class FontObj;
 class IndentManager;
+struct PageCut;
+struct PaintContext;
 class Section;
 class SectionList;
 struct BorderRec;
@@ -22,7 +24,7 @@ struct LineRec;
 
 class TextDrawer {
  public:
-  TextDrawer(Section& section, Canvas& canvas, const Rect& clip, IndentManager& im, int32_t x);
+  TextDrawer(Section& section, const PaintContext& paint, const Rect& clip, IndentManager& im, int32_t x);
 
   // Answers the Y below the section.
   int32_t Draw();
@@ -63,6 +65,7 @@ class TextDrawer {
 
   Section& s_;
   Canvas& canvas_;
+  PageCut& cut_;
   Rect clip_;
   IndentManager& im_;
   int32_t x_;

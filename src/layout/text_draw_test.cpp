@@ -245,8 +245,8 @@ TEST_F(PagedTextTest, ALineTallerThanThePageIsDrawnAndDoesNotLoop) {
   AddText(doc, u"next");
   const int32_t height = LayOut(200);
   DrawPage(0, 200, 100, true);
-  EXPECT_EQ(doc.PageCutY, 100);
-  EXPECT_FALSE(doc.FirstOnPage);
+  EXPECT_EQ(cut.CutY, 100);
+  EXPECT_FALSE(cut.FirstOnPage);
   const auto tops = PageTops(200, 100, height);
   EXPECT_LE(tops.size(), static_cast<size_t>(height / 100 + 1));
   const auto first = ReadTexts(DrawPage(0, 200, 100, true));

@@ -36,7 +36,6 @@ std::string AbsolutePath(const std::string& path) {
 std::unique_ptr<PagedViewer> CreateDocumentViewer() { return std::make_unique<DocumentViewer>(); }
 
 DocumentViewer::DocumentViewer() : document_(std::make_unique<SectionList>()) {
-  document_->Settings.Viewer = this;
   document_->Settings.ImagesOn = true;
   SetHtOptions(htOptions_);
 }

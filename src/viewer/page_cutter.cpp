@@ -5,6 +5,8 @@
 #include <optional>
 #include <iterator>
 
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
 #include "layout/table_part_rec.h"
 #include "platform/canvas.h"
@@ -26,12 +28,13 @@ class PageCutter {
         height_(options.firstHeight > 0 ? options.firstHeight : options.height),
         laterHeight_(options.height),
         runningHeads_(options.runningHeads),
+        pageEnds_(options.pageEnds),
         afterPage_(options.afterPage),
         unpackedBudget_(options.unpackedBytes),
         marks_(doc, options.marks, Size{options.width, std::max(options.height, options.firstHeight)}) {}
 
   MetafileList Run() {
-    doc_.TablePart = nullptr;
+    cut_.TablePart = nullptr;
     doc_.Settings.PagedMode = true;
     // Pages wait until the run ends, a deque keeping them in place; past the budget they
     // wait packed by a helper thread while later pages are drawn. The helper stops before
@@ -58,7 +61,7 @@ class PageCutter {
         SetScrollY(nextTop);
         FillPageBackground(canvas, 0, height_);
         DrawParts(canvas);
-        const int32_t cut = doc_.PageCutY;
+        const int32_t cut = cut_.CutY;
         const bool last = cut >= docHeight || nextTop >= cut;
         const std::optional<int32_t> bottom = last ? std::nullopt : std::optional<int32_t>(cut);
         marks_.WritePage(canvas, nextTop, bottom);
@@ -66,7 +69,8 @@ class PageCutter {
       }
       unpacked += page.bytes().size();
       if (unpacked > unpackedBudget_) packer.Add([&page] { page.Pack(); });
-      nextTop = doc_.PageCutY;
+      nextTop = cut_.CutY;
+      if (pageEnds_) pageEnds_->push_back(nextTop);
       if (afterPage_) afterPage_();
       // A page bottom that does not move forward ends the run instead of looping.
       if (nextTop >= docHeight || prevTop >= nextTop) break;
@@ -78,7 +82,7 @@ class PageCutter {
   }
 
  private:
-  SplitState PendingState() const { return doc_.TablePart ? doc_.TablePart->State : ptNone; }
+  SplitState PendingState() const { return cut_.TablePart ? cut_.TablePart->State : ptNone; }
 
   void SetScrollY(int32_t y) {
     doc_.Settings.ScrollY = y;
@@ -91,11 +95,11 @@ class PageCutter {
     for (;;) {
       switch (PendingState()) {
         case ptNone: DrawNormalPart(page); break;
-        case ptHeaderNext: DrawHeaderPart(page, *doc_.TablePart); break;
+        case ptHeaderNext: DrawHeaderPart(page, *cut_.TablePart); break;
         case ptBodyAfterHeader:
-        case ptBodyNoHeader: DrawBodyPart(page, *doc_.TablePart); break;
+        case ptBodyNoHeader: DrawBodyPart(page, *cut_.TablePart); break;
         case ptBodyDrawing: return;  // nothing would move on: a table left it mid-draw
-        case ptFooterNext: DrawFooterPart(page, *doc_.TablePart); break;
+        case ptFooterNext: DrawFooterPart(page, *cut_.TablePart); break;
       }
       const SplitState next = PendingState();
       if (next != ptBodyAfterHeader && next != ptBodyDrawing && next != ptFooterNext) return;
@@ -108,8 +112,8 @@ class PageCutter {
     const int saved = page.SaveDC();
     page.ResetAttributes();
     const Canvas::RecordingMark mark = page.MarkRecording();
-    doc_.Draw(page, Rect{0, 0, width_, height_}, width_, 0, 0, 0, 0);
-    const int32_t cut = doc_.PageCutY - ScrollY();
+    doc_.Draw(PaintContext{page, cut_}, Rect{0, 0, width_, height_}, width_, 0, 0, 0, 0);
+    const int32_t cut = cut_.CutY - ScrollY();
     marks_.KeepLinksInside(Rect{0, 0, width_, cut});
     page.ConfineSince(mark, Rect{0, 0, width_ + 1, cut});
     page.RestoreDC(saved);
@@ -121,38 +125,38 @@ class PageCutter {
     SetScrollY(part.ResumeY);
     const Rect band{0, 0, width_, part.BandHeight};
     page.SelectClipRect(Rect{0, 0, width_ + 1, part.BandHeight});
-    doc_.Draw(page, band, width_, 0, 0, 0, 0);
+    doc_.Draw(PaintContext{page, cut_}, band, width_, 0, 0, 0, 0);
     marks_.KeepLinksInside(band);
   }
 
   void DrawBodyPart(Canvas& page, TablePartRec& part) {
-    Rect band{0, doc_.PageCutY - ScrollY() - 1, width_, height_};
+    Rect band{0, cut_.CutY - ScrollY() - 1, width_, height_};
     SetScrollY(part.ResumeY - band.top);
     // Lets the layout settle the cut line: drawn off the page on a context that records
     // nothing.
-    doc_.Draw(measure_, band, width_, 3 * width_, 0, 0, 0);
+    doc_.Draw(PaintContext{measure_, cut_}, band, width_, 3 * width_, 0, 0, 0);
     marks_.KeepLinksInside(Rect{});  // nothing of the measuring draw is on the page
     part.State = ptBodyDrawing;
-    band.bottom = doc_.PageCutY - ScrollY() + 1;
+    band.bottom = cut_.CutY - ScrollY() + 1;
     page.SelectClipRect(Rect{0, band.top, width_ + 1, band.bottom});
-    doc_.Draw(page, band, width_, 0, 0, 0, 0);
+    doc_.Draw(PaintContext{page, cut_}, band, width_, 0, 0, 0, 0);
     marks_.KeepLinksInside(band);
-    if (!doc_.TablePart || doc_.TablePart->State != ptNone) {
-      FillPageBackground(page, doc_.PageCutY - ScrollY(), height_ + 1);
+    if (!cut_.TablePart || cut_.TablePart->State != ptNone) {
+      FillPageBackground(page, cut_.CutY - ScrollY(), height_ + 1);
     }
   }
 
   // The footer rows right below this page's cut line; the next page goes on with the
   // body, so the cut line is kept.
   void DrawFooterPart(Canvas& page, const TablePartRec& part) {
-    const int32_t cutY = doc_.PageCutY;
+    const int32_t cutY = cut_.CutY;
     Rect band{0, cutY - ScrollY(), width_, 0};
     band.bottom = band.top + part.BandHeight;
     page.SelectClipRect(Rect{0, band.top, width_ + 1, band.bottom});
     SetScrollY(part.ResumeY - band.top);
-    doc_.Draw(page, band, width_, 0, 0, 0, 0);
+    doc_.Draw(PaintContext{page, cut_}, band, width_, 0, 0, 0, 0);
     marks_.KeepLinksInside(band);
-    doc_.PageCutY = cutY;
+    cut_.CutY = cutY;
   }
 
   void FillPageBackground(Canvas& canvas, int32_t top, int32_t bottom) {
@@ -166,9 +170,12 @@ class PageCutter {
   int32_t height_;  // of the page being made
   int32_t laterHeight_;
   std::vector<RunningHeads>* runningHeads_;
+  std::vector<int32_t>* pageEnds_;
   const std::function<void()>& afterPage_;
   size_t unpackedBudget_;
   Canvas measure_;
+  // Where the page being drawn ends, settled by each drawing of the document.
+  PageCut cut_;
   PageMarks marks_;
 };
 

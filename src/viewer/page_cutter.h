@@ -2,7 +2,7 @@
 // Cuts a document (a paging copy, or one that is not shown again) into page
 // metafiles: the driver of the paged drawing protocol. It is laid out once, on the
 // first page's canvas, then drawn once per page with a growing vertical offset; the
-// document lowers its PageCutY while it draws so that no text line, kept-together block
+// document lowers the cutter's page cut while it draws so that no text line, kept-together block
 // or table row is cut, and a table split over pages says through its part record what
 // to draw next.
 //
@@ -37,6 +37,8 @@ struct PageCutterOptions {
   int32_t firstHeight = 0;
   // When set, receives the headings that head each page, one entry a page.
   std::vector<RunningHeads>* runningHeads = nullptr;
+  // When set, receives the document Y where each page ends (where the next one starts).
+  std::vector<int32_t>* pageEnds = nullptr;
 };
 
 // Pages of width x height units from `doc` (PagedMode is set here). On an exception the

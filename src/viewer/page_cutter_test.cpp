@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "layout/page_cut.h"
+#include "layout/paint_context.h"
 #include "layout/section_list.h"
+#include "layout/table_part_rec.h"
 #include "platform/canvas.h"
 #include "platform/codepage.h"
 #include "platform/metafile.h"
@@ -32,6 +35,8 @@ class LinesDocument : public SectionList {
   };
   std::vector<DrawCall> draws;
   int layouts = 0;
+  // The pager's page cut, while a draw runs.
+  PageCut* cut = nullptr;
   // Called at the end of each draw; a test plays the table's side of the protocol here.
   std::function<void(LinesDocument&, const DrawCall&)> table;
 
@@ -41,9 +46,11 @@ class LinesDocument : public SectionList {
     return lines_ * lineHeight_;
   }
 
-  int32_t Draw(Canvas& canvas, const Rect& clip, int32_t, int32_t x, int32_t, int32_t, int32_t) override {
+  int32_t Draw(const PaintContext& paint, const Rect& clip, int32_t, int32_t x, int32_t, int32_t, int32_t) override {
+    Canvas& canvas = paint.Surface;
+    cut = &paint.Cut;
     const int32_t scrollY = Settings.ScrollY;
-    PageCutY = scrollY + clip.bottom;
+    cut->CutY = scrollY + clip.bottom;
     const DrawCall call{scrollY, clip, x, canvas.IsRecording()};
     draws.push_back(call);
     canvas.SetBkMode(kTransparent);
@@ -53,7 +60,7 @@ class LinesDocument : public SectionList {
       const int32_t bottom = top + lineHeight_;
       if (bottom <= scrollY + clip.top || top >= scrollY + clip.bottom) continue;
       canvas.TextOut(x, top - scrollY, Utf8ToUtf16("L" + std::to_string(i + 1)));
-      if (top < PageCutY && bottom > PageCutY && lineHeight_ < clip.bottom - clip.top) PageCutY = top;
+      if (top < cut->CutY && bottom > cut->CutY && lineHeight_ < clip.bottom - clip.top) cut->CutY = top;
     }
     if (table) table(*this, call);
     return lines_ * lineHeight_;
@@ -125,7 +132,7 @@ TEST(PageCutterTest, EndsOnShortDocumentsTallLinesAndACutThatDoesNotMove) {
     EXPECT_EQ(CutIntoPages(doc, {200, 100, {}, {}}).size(), c.pages) << c.name;
   }
   LinesDocument stuck(5, 20);
-  stuck.table = [](LinesDocument& d, const LinesDocument::DrawCall&) { d.PageCutY = 0; };
+  stuck.table = [](LinesDocument& d, const LinesDocument::DrawCall&) { d.cut->CutY = 0; };
   EXPECT_EQ(CutIntoPages(stuck, {200, 60, {}, {}}).size(), 1u);
 }
 
@@ -172,7 +179,7 @@ TEST(PageCutterTest, SplitTableRepeatsItsHeaderOnTheNextPage) {
       case ptNone:
         if (pageDraws++ == 0) {  // the first page cuts the table
           part = {ptHeaderNext, 40, 20, 0};
-          d.TablePart = &part;
+          d.cut->TablePart = &part;
         }
         break;
       case ptHeaderNext: part.State = ptBodyAfterHeader; part.ResumeY = 199; break;
@@ -211,7 +218,7 @@ TEST(PageCutterTest, FooterGoesBelowTheCutAndTheBodyContinues) {
   doc.table = [&](LinesDocument& d, const LinesDocument::DrawCall&) {
     if (part.State == ptNone && !footerDrawn) {
       part = {ptFooterNext, 300, 20, 0};
-      d.TablePart = &part;
+      d.cut->TablePart = &part;
     } else if (part.State == ptFooterNext) {
       footerDrawn = true;
       part.State = ptNone;

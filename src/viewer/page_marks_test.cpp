@@ -68,16 +68,18 @@ std::vector<PageLinks> PagedLinks(const std::string& html, int32_t width, int32_
   viewer.SetDefBackground(0xFFFFFF);
   SectionList& doc = viewer.Document();
   std::vector<PageLinks> out;
-  int32_t top = 0;
+  std::vector<int32_t> ends;
   PageCutterOptions options;
   options.width = width;
   options.height = height;
   options.marks = PageMarkOptions{true, false};
-  options.afterPage = [&] {
-    out.push_back({doc.PageCutY - top, {}});
-    top = doc.PageCutY;
-  };
+  options.pageEnds = &ends;
   const MetafileList pages = CutIntoPages(doc, options);
+  int32_t top = 0;
+  for (const int32_t end : ends) {
+    out.push_back({end - top, {}});
+    top = end;
+  }
   EXPECT_EQ(pages.size(), out.size());
   for (size_t i = 0; i < pages.size() && i < out.size(); ++i) {
     pages[i].Enumerate([&](const EmfRecord& r) {
