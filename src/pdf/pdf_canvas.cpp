@@ -180,6 +180,11 @@ void PdfCanvas::PaintXObject(std::string_view resourceName) {
 void PdfCanvas::SetFont(PdfFont* font, float size) {
   if (!(size >= 0 && size <= kMaxFontSize)) throw EPdfInvalidValue("SetFontSize");
   if (!font) throw EPdfInvalidValue("SetFont");
+  // A face with CFF outlines shows all its text through its companion: its WinAnsi half
+  // never appears on a page.
+  if (auto* trueType = dynamic_cast<PdfFontTrueType*>(font); trueType && trueType->IsCff()) {
+    font = trueType->Companion(true);
+  }
   PdfPage* page = GetPage();
   if (page->CurrentFont == font && page->CurrentFontSize == size) return;
   if (pageFonts_ && !pageFonts_->ValueOf(font->ResourceName())) {

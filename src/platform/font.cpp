@@ -198,6 +198,8 @@ void Font::GetCharAbcWidths(char32_t first, char32_t last, AbcWidth* out) const 
   }
 }
 
+bool Font::HasCffOutlines() const { return face_->Table(FontTag("CFF ")).has_value(); }
+
 std::optional<std::vector<uint8_t>> Font::FontData(uint32_t tag) const {
   if (tag == 0) return face_->WholeFont();
   auto table = face_->Table(tag);

@@ -55,6 +55,9 @@ class Font {
   // nullopt when the table is absent.
   std::optional<std::vector<uint8_t>> FontData(uint32_t tag = 0) const;
 
+  // Outlines in a "CFF " table (OpenType with PostScript outlines) rather than "glyf".
+  bool HasCffOutlines() const;
+
   // Pixels per design unit at this size (emPixels / unitsPerEm).
   double designScale() const { return scale_; }
   // Design-unit advance of a code point ("hmtx"; the default glyph's when it is missing).
