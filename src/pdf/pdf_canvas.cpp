@@ -235,6 +235,24 @@ void PdfCanvas::WriteGlyphs(std::u16string_view glyphs, int32_t count) {
   WriteTrueTypeGlyphs(*this, glyphs.substr(0, static_cast<size_t>(count)));
 }
 
+void PdfCanvas::WritePlacedGlyphs(std::u16string_view glyphs, std::span<const double> advances,
+                                  std::span<const PdfGlyphCluster> clusters) {
+  if (glyphs.empty() || !page_ || !page_->CurrentFont) return;
+  if (!page_->CurrentFont->IsTrueType()) return;
+  WriteTrueTypePlacedGlyphs(*this, glyphs, advances, clusters);
+}
+
+void PdfCanvas::BeginActualText(std::u16string_view text) {
+  if (!writer_) return;
+  writer_->AddText("/Span<</ActualText<FEFF");
+  for (const char16_t c : text) writer_->AddHexWord(c);
+  writer_->AddText(">>>BDC\n");
+}
+
+void PdfCanvas::EndActualText() {
+  if (writer_) writer_->AddText("EMC\n");
+}
+
 PdfFont* PdfCanvas::SetFontByName(std::string_view family, uint8_t style, int charset, float size) {
   PdfFont* font = TrueTypeFont(*GetDoc(), family, style, charset);
   SetFont(font, size);

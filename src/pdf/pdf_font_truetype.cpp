@@ -694,6 +694,43 @@ void WriteTrueTypeGlyphs(PdfCanvas& canvas, std::u16string_view glyphs) {
   w.AddText("> Tj\n");
 }
 
+void WriteTrueTypePlacedGlyphs(PdfCanvas& canvas, std::u16string_view glyphs, std::span<const double> advances,
+                               std::span<const PdfGlyphCluster> clusters) {
+  PdfPage* page = canvas.GetPage();
+  auto* current = dynamic_cast<PdfFontTrueType*>(page->CurrentFont);
+  if (glyphs.empty() || !current || !canvas.Contents()) return;
+  PdfWrite& w = canvas.Contents()->ContentWriter();
+  PdfFontTrueType* companion = current->Base()->Companion(true);
+  if (page->CurrentFont != companion) canvas.SetFont(companion, page->CurrentFontSize);
+  const Font& platformFont = companion->PlatformFont();  // at an em of 1000
+  // The difference between where the font's width and where the advance puts the next
+  // glyph is carried on, so that rounding never adds up along the run; it goes out before
+  // the next glyph, in the same array or the next cluster's.
+  double drift = 0;
+  size_t i = 0;
+  auto writeGlyphs = [&](size_t end) {
+    w.AddByte('[');
+    for (; i < end; ++i) {
+      const auto adjust = std::lround(drift);
+      if (adjust != 0) {
+        w.AddInteger(static_cast<int32_t>(adjust));
+        drift -= static_cast<double>(adjust);
+      }
+      const uint32_t glyph = companion->UseGlyph(glyphs[i]);
+      w.AddByte('<').AddHexWord(glyph).AddByte('>');
+      if (i < advances.size()) drift += std::lround(platformFont.GlyphAdvance(glyphs[i])) - advances[i];
+    }
+    w.AddText("] TJ\n");
+  };
+  for (const PdfGlyphCluster& cluster : clusters) {
+    if (i >= glyphs.size()) break;
+    canvas.BeginActualText(cluster.text);
+    writeGlyphs(std::min(glyphs.size(), i + std::max<size_t>(cluster.glyphCount, 1)));
+    canvas.EndActualText();
+  }
+  if (i < glyphs.size()) writeGlyphs(glyphs.size());
+}
+
 int64_t TrueTypeTextWidth(PdfFontTrueType& font, std::u16string_view text) {
   PdfFontTrueType& base = *font.Base();
   int64_t sum = 0;

@@ -26,6 +26,7 @@ namespace folium {
 
 class PdfCanvas;
 class PdfStream;
+struct PdfGlyphCluster;
 
 class PdfFontTrueType : public PdfFontWinAnsi {
  public:
@@ -159,6 +160,8 @@ PdfFontTrueType* TrueTypeStandIn(PdfDocument& doc, std::string_view standardName
 // MeasureText).
 void WriteTrueTypeText(PdfCanvas& canvas, std::u16string_view text, bool nextLine);
 void WriteTrueTypeGlyphs(PdfCanvas& canvas, std::u16string_view glyphs);
+void WriteTrueTypePlacedGlyphs(PdfCanvas& canvas, std::u16string_view glyphs, std::span<const double> advances,
+                               std::span<const PdfGlyphCluster> clusters);
 // The width in thousandths of the em.
 int64_t TrueTypeTextWidth(PdfFontTrueType& font, std::u16string_view text);
 

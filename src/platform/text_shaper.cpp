@@ -2,6 +2,7 @@
 
 #include <hb.h>
 
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -109,6 +110,21 @@ std::shared_ptr<const ShapedRun> ShapeText(const std::shared_ptr<const Font>& fo
   std::lock_guard<std::mutex> lock(cache.mutex);
   if (cache.runs.size() >= kMaxCachedRuns) cache.runs.clear();
   return cache.runs.emplace(std::move(key), std::make_pair(font, std::move(run))).first->second.second;
+}
+
+std::vector<int32_t> RecordedAdvances(const ShapedRun& run) {
+  const size_t n = run.glyphs.size();
+  std::vector<int32_t> out(n);
+  double pen = 0;
+  auto at = [&run](size_t i, double penBefore) { return std::lround(penBefore + run.xOffsets[i]); };
+  long previous = n > 0 ? at(0, 0) : 0;
+  for (size_t i = 0; i < n; ++i) {
+    pen += run.advances[i];
+    const long next = i + 1 < n ? at(i + 1, pen) : std::lround(pen);
+    out[i] = static_cast<int32_t>(next - previous);
+    previous = next;
+  }
+  return out;
 }
 
 }  // namespace folium

@@ -41,4 +41,10 @@ bool NeedsShaping(std::u16string_view text);
 std::shared_ptr<const ShapedRun> ShapeText(const std::shared_ptr<const Font>& font, std::u16string_view text,
                                            std::string_view lang = {});
 
+// One whole-pixel advance per glyph, for recording the run as glyph indices: each glyph's
+// x offset folded into the advances around it, and the running position rounded, so that
+// every glyph lands within half a pixel of where shaping put it and the advances add up to
+// the rounded width. (Offsets across the baseline cannot be recorded.)
+std::vector<int32_t> RecordedAdvances(const ShapedRun& run);
+
 }  // namespace folium

@@ -100,5 +100,24 @@ TEST(TextShaperTest, RunsAreShapedOncePerFontAndText) {
   EXPECT_NE(ShapeText(Arial(), text), first);
 }
 
+TEST(TextShaperTest, RecordedAdvancesPlaceEveryGlyphWithinHalfAPixel) {
+  ShapedRun run;
+  run.glyphs = {1, 2, 3, 4};
+  run.advances = {10.4, 0, 10.4, 10.4};
+  run.xOffsets = {0, -6.3, 0, 0.2};  // the second glyph is a mark set back over the first
+  run.yOffsets = {0, 0, 0, 0};
+  run.width = 31.2;
+  const std::vector<int32_t> advances = RecordedAdvances(run);
+  ASSERT_EQ(advances.size(), 4u);
+  double pen = 0;
+  int64_t recorded = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(static_cast<double>(recorded), pen + run.xOffsets[i], 0.5) << i;
+    recorded += advances[i];
+    pen += run.advances[i];
+  }
+  EXPECT_EQ(recorded, 31);
+}
+
 }  // namespace
 }  // namespace folium
