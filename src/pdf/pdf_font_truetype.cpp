@@ -682,13 +682,25 @@ void WriteTrueTypeText(PdfCanvas& canvas, std::u16string_view text, bool nextLin
   }
 }
 
-void WriteTrueTypeGlyphs(PdfCanvas& canvas, std::u16string_view glyphs) {
+namespace {
+
+// The current TrueType font's companion, selected for glyphs; nullptr when there is
+// nothing to write them with.
+PdfFontTrueType* GlyphFont(PdfCanvas& canvas, std::u16string_view glyphs) {
   PdfPage* page = canvas.GetPage();
   auto* current = dynamic_cast<PdfFontTrueType*>(page->CurrentFont);
-  if (glyphs.empty() || !current || !canvas.Contents()) return;
-  PdfWrite& w = canvas.Contents()->ContentWriter();
+  if (glyphs.empty() || !current || !canvas.Contents()) return nullptr;
   PdfFontTrueType* companion = current->Base()->Companion(true);
   if (page->CurrentFont != companion) canvas.SetFont(companion, page->CurrentFontSize);
+  return companion;
+}
+
+}  // namespace
+
+void WriteTrueTypeGlyphs(PdfCanvas& canvas, std::u16string_view glyphs) {
+  PdfFontTrueType* companion = GlyphFont(canvas, glyphs);
+  if (!companion) return;
+  PdfWrite& w = canvas.Contents()->ContentWriter();
   w.AddByte('<');
   for (const char16_t g : glyphs) w.AddHexWord(companion->UseGlyph(g));
   w.AddText("> Tj\n");
@@ -696,12 +708,9 @@ void WriteTrueTypeGlyphs(PdfCanvas& canvas, std::u16string_view glyphs) {
 
 void WriteTrueTypePlacedGlyphs(PdfCanvas& canvas, std::u16string_view glyphs, std::span<const double> advances,
                                std::span<const PdfGlyphCluster> clusters) {
-  PdfPage* page = canvas.GetPage();
-  auto* current = dynamic_cast<PdfFontTrueType*>(page->CurrentFont);
-  if (glyphs.empty() || !current || !canvas.Contents()) return;
+  PdfFontTrueType* companion = GlyphFont(canvas, glyphs);
+  if (!companion) return;
   PdfWrite& w = canvas.Contents()->ContentWriter();
-  PdfFontTrueType* companion = current->Base()->Companion(true);
-  if (page->CurrentFont != companion) canvas.SetFont(companion, page->CurrentFontSize);
   const Font& platformFont = companion->PlatformFont();  // at an em of 1000
   // The difference between where the font's width and where the advance puts the next
   // glyph is carried on, so that rounding never adds up along the run; it goes out before
