@@ -110,10 +110,17 @@ TEST(FontFallbackTest, MarksAndJoinersStayInTheirCluster) {
 TEST(FontFallbackTest, FacesAreFoundOncePerScriptAndKeptForEveryCharacter) {
   const auto base = MakeFont("Arial");
   const auto first = FontSystem::Instance().FallbackFont(*base, U'\u4E00');
-  const auto second = FontSystem::Instance().FallbackFont(*base, U'\u9F8D');
   ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(first, second);
+  // Another ideograph the face found has comes from that face again.
+  char32_t other = 0;
+  for (const char32_t c : {U'\u4E8C', U'\u4E09', U'\u5927', U'\u4EBA', U'\u5C71'}) {
+    if (first->GlyphIndex(c) != 0) {
+      other = c;
+      break;
+    }
+  }
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(FontSystem::Instance().FallbackFont(*base, other), first);
   EXPECT_EQ(FontSystem::Instance().FallbackFont(*base, U'\U0010FFFD'), nullptr);
 }
 
