@@ -109,7 +109,7 @@ TEST(FontFallbackTest, MarksAndJoinersStayInTheirCluster) {
 
 TEST(FontFallbackTest, FacesAreFoundOncePerScriptAndKeptForEveryCharacter) {
   const auto base = MakeFont("Arial");
-  const auto first = FontSystem::Instance().FallbackFont(*base, U'\u4E00');
+  const auto first = FontSystem::Instance().FallbackFont(*base, U'\u4E2D');
   ASSERT_NE(first, nullptr);
   // Another ideograph the face found has comes from that face again.
   char32_t other = 0;
