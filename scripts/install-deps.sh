@@ -3,10 +3,12 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
-  libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   liblcms2-dev qt6-base-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
+  # Faces for the scripts Latin faces lack: fallback finds them per character.
+  fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   qpdf poppler-utils mupdf-tools
 )
 missing=()

@@ -75,4 +75,24 @@ std::optional<FontSubset> SubsetFont(std::span<const uint8_t> font,
   return subset;
 }
 
+std::optional<std::vector<uint8_t>> CffProgram(std::span<const uint8_t> font) {
+  auto u16 = [&font](size_t at) { return static_cast<uint32_t>(font[at] << 8 | font[at + 1]); };
+  auto u32 = [&font](size_t at) {
+    return static_cast<uint32_t>(font[at]) << 24 | static_cast<uint32_t>(font[at + 1]) << 16 |
+           static_cast<uint32_t>(font[at + 2]) << 8 | font[at + 3];
+  };
+  if (font.size() < 12) return std::nullopt;
+  const size_t tables = u16(4);
+  if (font.size() < 12 + tables * 16) return std::nullopt;
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t record = 12 + i * 16;
+    if (u32(record) != 0x43464620) continue;  // "CFF "
+    const size_t offset = u32(record + 8), length = u32(record + 12);
+    if (offset > font.size() || length > font.size() - offset || length == 0) return std::nullopt;
+    return std::vector<uint8_t>(font.begin() + static_cast<std::ptrdiff_t>(offset),
+                                font.begin() + static_cast<std::ptrdiff_t>(offset + length));
+  }
+  return std::nullopt;
+}
+
 }  // namespace folium

@@ -21,4 +21,8 @@ std::optional<FontSubset> SubsetFont(std::span<const uint8_t> font,
                                      std::span<const char32_t> codePoints,
                                      std::span<const uint32_t> glyphs = {});
 
+// The CFF font program of an OpenType font with CFF outlines (its "CFF " table), which a
+// PDF embeds on its own; nullopt for a font without one or data that is no font.
+std::optional<std::vector<uint8_t>> CffProgram(std::span<const uint8_t> font);
+
 }  // namespace folium

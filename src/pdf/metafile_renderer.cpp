@@ -790,10 +790,19 @@ bool PdfEnum::DrawText(const TextOutView& record) {
     const Rect box = run.clip.Normalized();
     if (!box.IsEmpty()) FillRect(box, s.bkColor);
   }
-  if (record.count() == 0 || TextOutsideClip(record, font)) return true;
+  if (record.count() == 0 || TextOutsideClip(record, font)) {
+    glyphText_.reset();
+    return true;
+  }
 
   ReadCharacters(record);
   run.glyphs = (run.options & kEtoGlyphIndex) != 0;
+  if (run.glyphs && glyphText_) {
+    run.actualText = std::move(glyphText_);
+    glyphAdvances_.resize(std::min<size_t>(record.advanceCount(), record.count()));
+    for (size_t i = 0; i < glyphAdvances_.size(); ++i) glyphAdvances_[i] = record.advance(i);
+  }
+  glyphText_.reset();
   run.size = FontSize(font);
   run.fontScale = FontScaleFor(run.size);
   canvas_.SetFontByLogFont(font.logFont, run.size / run.fontScale);
@@ -895,12 +904,41 @@ void PdfEnum::WriteRun(const TextRun& run, const TextPlacement& place) {
     canvas_.TextMove(canvas_.DeviceX(static_cast<float>(place.StartX(run.reference))),
                      canvas_.DeviceY(static_cast<float>(place.StartY(run.reference))));
   }
-  if (run.glyphs) {
+  if (run.actualText && canvas_.ScaleX() != 0 && run.size > 0) {
+    // Each glyph where its advance puts it, in thousandths of the font's em.
+    std::vector<double> advances(glyphAdvances_.size());
+    const double perUnit = std::fabs(canvas_.ScaleX()) * 1000.0 / run.size;
+    for (size_t i = 0; i < advances.size(); ++i) advances[i] = glyphAdvances_[i] * perUnit;
+    canvas_.WritePlacedGlyphs(text_, advances, ShapedClusters(*run.actualText));
+  } else if (run.glyphs) {
     canvas_.WriteGlyphs(text_, static_cast<int32_t>(text_.size()));
   } else {
     canvas_.WriteText(text_, false);
   }
   canvas_.EndText();
+}
+
+// A shaped run's glyphs stand for its characters cluster by cluster (several characters to
+// a glyph, or in another order): each group of glyphs of one cluster gets the cluster's
+// characters, so that readers extract and search them. Groups follow the glyphs' visual
+// order, as readers expect of what a page shows.
+std::vector<PdfGlyphCluster> PdfEnum::ShapedClusters(const std::u16string& text) const {
+  std::vector<uint32_t> starts(glyphClusters_.begin(), glyphClusters_.end());
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  std::vector<PdfGlyphCluster> out;
+  for (size_t i = 0; i < text_.size() && i < glyphClusters_.size(); ++i) {
+    const uint32_t start = glyphClusters_[i];
+    if (!out.empty() && i > 0 && glyphClusters_[i - 1] == start) {
+      ++out.back().glyphCount;
+      continue;
+    }
+    const auto next = std::upper_bound(starts.begin(), starts.end(), start);
+    const size_t end = next == starts.end() ? text.size() : std::min<size_t>(*next, text.size());
+    const size_t from = std::min<size_t>(start, text.size());
+    out.push_back(PdfGlyphCluster{1, text.substr(from, end > from ? end - from : 0)});
+  }
+  return out;
 }
 
 // An underline an eighth of the size below the baseline, a strike-out a third above it.
@@ -969,6 +1007,10 @@ bool PdfEnum::OnComment(const CommentView& record) {
         break;
       case PageCommentKind::UriLink:
         if (const std::optional<PdfRect> area = LinkArea(comment->area)) doc_.AddUriLink(*area, comment->text);
+        break;
+      case PageCommentKind::GlyphText:
+        glyphText_ = Utf8ToUtf16(comment->text);
+        glyphClusters_ = comment->clusters;
         break;
     }
   } catch (const std::exception&) {

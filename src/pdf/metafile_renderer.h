@@ -38,6 +38,7 @@ class PdfCanvas;
 class PdfDocument;
 class PdfFont;
 class TextPlacement;
+struct PdfGlyphCluster;
 
 class PdfEnum {
  public:
@@ -130,6 +131,7 @@ class PdfEnum {
     float fontScale = 1;    // the size over the size of the font selected (see FontScaleFor)
     int64_t measured = 0;   // what the font says the text needs, logical units
     int64_t advance = 0;    // what the record's advances add up to (the measure without them)
+    std::optional<std::u16string> actualText;  // a shaped run's characters
   };
 
   DcState& Cur() { return states_[static_cast<size_t>(level_)]; }
@@ -204,6 +206,7 @@ class PdfEnum {
   bool SpreadOverSpaces(const TextRun& run);
   void ClipToTextRect(const Rect& clip);
   void WriteRun(const TextRun& run, const TextPlacement& place);
+  std::vector<PdfGlyphCluster> ShapedClusters(const std::u16string& text) const;
   void DrawDecorations(const TextRun& run, const TextPlacement& place);
   void DrawDecoration(float size, float below, Point reference, const TextPlacement& place, int64_t length);
 
@@ -223,6 +226,11 @@ class PdfEnum {
   EnumerateStatus status_ = EnumerateStatus::Completed;
   std::string error_;
   std::u16string text_;  // the characters of the text record being replayed
+  // A shaped run's characters from the comment before its glyph record; used by the next
+  // text record only.
+  std::optional<std::u16string> glyphText_;
+  std::vector<uint32_t> glyphClusters_;  // its glyphs' clusters
+  std::vector<int32_t> glyphAdvances_;  // that record's advances
   // Points per device unit of the metafile (its clip regions are in device units).
   double deviceScaleX_ = 0;
   double deviceScaleY_ = 0;

@@ -180,6 +180,11 @@ void PdfCanvas::PaintXObject(std::string_view resourceName) {
 void PdfCanvas::SetFont(PdfFont* font, float size) {
   if (!(size >= 0 && size <= kMaxFontSize)) throw EPdfInvalidValue("SetFontSize");
   if (!font) throw EPdfInvalidValue("SetFont");
+  // A face with CFF outlines shows all its text through its companion: its WinAnsi half
+  // never appears on a page.
+  if (auto* trueType = dynamic_cast<PdfFontTrueType*>(font); trueType && trueType->IsCff()) {
+    font = trueType->Companion(true);
+  }
   PdfPage* page = GetPage();
   if (page->CurrentFont == font && page->CurrentFontSize == size) return;
   if (pageFonts_ && !pageFonts_->ValueOf(font->ResourceName())) {
@@ -228,6 +233,24 @@ void PdfCanvas::WriteGlyphs(std::u16string_view glyphs, int32_t count) {
   if (glyphs.empty() || count <= 0 || !page_ || !page_->CurrentFont) return;
   if (!page_->CurrentFont->IsTrueType()) return;
   WriteTrueTypeGlyphs(*this, glyphs.substr(0, static_cast<size_t>(count)));
+}
+
+void PdfCanvas::WritePlacedGlyphs(std::u16string_view glyphs, std::span<const double> advances,
+                                  std::span<const PdfGlyphCluster> clusters) {
+  if (glyphs.empty() || !page_ || !page_->CurrentFont) return;
+  if (!page_->CurrentFont->IsTrueType()) return;
+  WriteTrueTypePlacedGlyphs(*this, glyphs, advances, clusters);
+}
+
+void PdfCanvas::BeginActualText(std::u16string_view text) {
+  if (!writer_) return;
+  writer_->AddText("/Span<</ActualText<FEFF");
+  for (const char16_t c : text) writer_->AddHexWord(c);
+  writer_->AddText(">>>BDC\n");
+}
+
+void PdfCanvas::EndActualText() {
+  if (writer_) writer_->AddText("EMC\n");
 }
 
 PdfFont* PdfCanvas::SetFontByName(std::string_view family, uint8_t style, int charset, float size) {

@@ -26,6 +26,12 @@ class PdfDictionary;
 class Metafile;
 struct EnumerateResult;
 
+// Consecutive glyphs of a shaped run that show one cluster of characters.
+struct PdfGlyphCluster {
+  size_t glyphCount = 0;
+  std::u16string text;
+};
+
 class PdfCanvas {
  public:
   // Bezier control distance of a quarter ellipse, as a fraction of the radius.
@@ -96,6 +102,15 @@ class PdfCanvas {
   // Glyph ids of shaped text (at most `count` of them) through the current TrueType
   // font's Unicode companion; nothing for another font or without glyphs.
   void WriteGlyphs(std::u16string_view glyphs, int32_t count);
+  // Glyph ids as WriteGlyphs, each glyph moved to where its advance (thousandths of the
+  // em, one per glyph; missing ones are the glyph's own width) puts it, written cluster by
+  // cluster, each in marked content whose actual text is the cluster's characters.
+  void WritePlacedGlyphs(std::u16string_view glyphs, std::span<const double> advances,
+                         std::span<const PdfGlyphCluster> clusters);
+  // Marked content whose text, for extraction, is `text` rather than what its glyphs map
+  // to; EndActualText closes it.
+  void BeginActualText(std::u16string_view text);
+  void EndActualText();
   // Selects the TrueType font (WinAnsi half) of the family (UTF-8), style (1 bold,
   // 2 italic, 4 underline, 8 strike-out) and character set (negative: the document's)
   // at the size, making it on first use. Raises EPdfInvalidValue "SetFont %s" when no

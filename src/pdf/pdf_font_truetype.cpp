@@ -236,6 +236,7 @@ PdfFontTrueType* PdfFontTrueType::Create(PdfDocument& doc, int32_t familyIndex, 
   font->logFont_ = lf;
   font->platformFont_ = std::move(platformFont);
   font->embeddedName_ = font->FontName();
+  font->cff_ = font->platformFont_->HasCffOutlines();
 
   PdfXref& xref = doc.Xref();
   auto* dict = xref.Add(std::make_unique<PdfDictionary>(&xref));
@@ -280,6 +281,7 @@ PdfFontTrueType* PdfFontTrueType::Companion(bool create) {
   font->style_ = style_;
   font->logFont_ = logFont_;
   font->unicode_ = true;
+  font->cff_ = cff_;
   font->base_ = this;
   font->platformFont_ = platformFont_;
   font->fixedPitch_ = fixedPitch_;
@@ -392,7 +394,8 @@ void PdfFontTrueType::FinishWinAnsi() {
     dict->DropItem("LastChar");
     dict->DropItem("Widths");
   }
-  if (WantsEmbedding()) {
+  // A CFF face's text all goes through the companion, which embeds the program itself.
+  if (WantsEmbedding() && !cff_) {
     std::vector<char32_t> codes;
     for (int c = first; c >= 0 && c <= last; ++c) {
       if (usedBytes_.test(static_cast<size_t>(c))) codes.push_back(WinAnsiToUnicode(static_cast<uint8_t>(c)));
@@ -416,16 +419,26 @@ bool PdfFontTrueType::Embed(std::vector<char32_t> codes, std::span<const uint32_
     subset = SubsetFont(*file, codes, glyphs);
   }
   // Without a subset the whole file serves.
-  const std::vector<uint8_t>& bytes = subset ? subset->data : *file;
+  const std::vector<uint8_t>* bytes = subset ? &subset->data : &*file;
+  std::optional<std::vector<uint8_t>> program;
+  if (cff_) {
+    program = CffProgram(*bytes);
+    if (!program) return false;
+    bytes = &*program;
+  }
 
   if (!fontFile_) {
     fontFile_ = doc.CreateStream();
-    descriptor_->PutItem("FontFile2", fontFile_);
+    descriptor_->PutItem(cff_ ? "FontFile3" : "FontFile2", fontFile_);
   } else {
     fontFile_->ClearContent();
   }
-  fontFile_->ContentWriter().AddBytes(bytes.data(), bytes.size());
-  fontFile_->StreamDict().AddNumber("Length1", static_cast<int32_t>(bytes.size()));
+  fontFile_->ContentWriter().AddBytes(bytes->data(), bytes->size());
+  if (cff_) {
+    fontFile_->StreamDict().AddName("Subtype", "CIDFontType0C");
+  } else {
+    fontFile_->StreamDict().AddNumber("Length1", static_cast<int32_t>(bytes->size()));
+  }
 
   // An embedded font goes by the name of the face it holds (the family asked for may be
   // served by another); readers take a six-letter tag before it for a subset.
@@ -435,7 +448,7 @@ bool PdfFontTrueType::Embed(std::vector<char32_t> codes, std::span<const uint32_
   SetNameValue(descriptor_, "FontName", embeddedName_);
 
   // Archival files must say which glyphs a subset of a CID font holds.
-  if (doc.PdfA1() && subset && companion_) {
+  if (doc.PdfA1() && subset && (companion_ || unicode_)) {
     std::vector<uint8_t> bits(subset->glyphs.empty() ? 0 : subset->glyphs.back() / 8 + 1, 0);
     for (const uint32_t g : subset->glyphs) bits[g / 8] |= static_cast<uint8_t>(0x80 >> (g % 8));
     if (!cidSet_) {
@@ -460,7 +473,7 @@ void PdfFontTrueType::FinishCompanion() {
   // Glyph ids mean something only together with the font file they come from, so a
   // companion is embedded even where its WinAnsi half is not: then as a subset of its
   // own, under a descriptor of its own.
-  const bool shared = base.WantsEmbedding();
+  const bool shared = base.WantsEmbedding() && !cff_;
   if (!shared) {
     if (!descriptor_) descriptor_ = AddDescriptor(xref, FontName(), platformFont_->outlineTextMetrics());
     if (!Embed(codes, base.extraGlyphs_)) embeddedName_ = FontName();
@@ -477,7 +490,7 @@ void PdfFontTrueType::FinishCompanion() {
   // Every key is put again in the same order, so that a second save writes the same.
   PdfDictionary& d = *descendant_;
   d.AddName("Type", "Font");
-  d.AddName("Subtype", "CIDFontType2");
+  d.AddName("Subtype", cff_ ? "CIDFontType0" : "CIDFontType2");
   d.AddName("BaseFont", name);
   d.PutItem("CIDSystemInfo",
             std::make_unique<PdfRawText>("<<\n/Ordering(Identity)/Registry(Adobe)/Supplement 0\n>>"));
@@ -501,8 +514,8 @@ void PdfFontTrueType::FinishCompanion() {
   }
   d.PutItem("FontDescriptor", shared ? base.descriptor_ : descriptor_);
   // Archival files must name the glyph mapping of a TrueType CID font; glyph ids are
-  // the CIDs here.
-  if (doc.PdfA1()) {
+  // the CIDs here. A CFF program maps CIDs to glyphs itself.
+  if (doc.PdfA1() && !cff_) {
     d.AddName("CIDToGIDMap", "Identity");
   } else {
     d.DropItem("CIDToGIDMap");
@@ -634,14 +647,16 @@ void WriteTrueTypeText(PdfCanvas& canvas, std::u16string_view text, bool nextLin
     w.AddText(firstRun && nextLine ? " '\n" : " Tj\n");
     firstRun = false;
   };
+  // A CFF face has no WinAnsi half to write to.
+  const auto byteOf = [cff = base->IsCff()](char16_t c) { return cff ? -1 : WinAnsiByte(c); };
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
-    if (WinAnsiByte(text[i]) >= 0) {
+    if (byteOf(text[i]) >= 0) {
       if (page->CurrentFont != base) canvas.SetFont(base, size);
       w.AddByte('(');
       int b;
-      while (i < n && (b = WinAnsiByte(text[i])) >= 0) {
+      while (i < n && (b = byteOf(text[i])) >= 0) {
         ++i;
         if (b == kNoBreakSpace) b = ' ';
         if (b == '(' || b == ')' || b == '\\') w.AddByte('\\');
@@ -660,23 +675,69 @@ void WriteTrueTypeText(PdfCanvas& canvas, std::u16string_view text, bool nextLin
         // plain space, as it has in the WinAnsi runs.
         if (cp == kNoBreakSpace) cp = U' ';
         w.AddHexWord(UsedWide::GlyphOf(base->UsedEntry(cp)));
-      } while (i < n && (WinAnsiByte(text[i]) < 0 || text[i] == u' ' || text[i] == kNoBreakSpace));
+      } while (i < n && (byteOf(text[i]) < 0 || text[i] == u' ' || text[i] == kNoBreakSpace));
       w.AddByte('>');
       endRun();
     }
   }
 }
 
-void WriteTrueTypeGlyphs(PdfCanvas& canvas, std::u16string_view glyphs) {
+namespace {
+
+// The current TrueType font's companion, selected for glyphs; nullptr when there is
+// nothing to write them with.
+PdfFontTrueType* GlyphFont(PdfCanvas& canvas, std::u16string_view glyphs) {
   PdfPage* page = canvas.GetPage();
   auto* current = dynamic_cast<PdfFontTrueType*>(page->CurrentFont);
-  if (glyphs.empty() || !current || !canvas.Contents()) return;
-  PdfWrite& w = canvas.Contents()->ContentWriter();
+  if (glyphs.empty() || !current || !canvas.Contents()) return nullptr;
   PdfFontTrueType* companion = current->Base()->Companion(true);
   if (page->CurrentFont != companion) canvas.SetFont(companion, page->CurrentFontSize);
+  return companion;
+}
+
+}  // namespace
+
+void WriteTrueTypeGlyphs(PdfCanvas& canvas, std::u16string_view glyphs) {
+  PdfFontTrueType* companion = GlyphFont(canvas, glyphs);
+  if (!companion) return;
+  PdfWrite& w = canvas.Contents()->ContentWriter();
   w.AddByte('<');
   for (const char16_t g : glyphs) w.AddHexWord(companion->UseGlyph(g));
   w.AddText("> Tj\n");
+}
+
+void WriteTrueTypePlacedGlyphs(PdfCanvas& canvas, std::u16string_view glyphs, std::span<const double> advances,
+                               std::span<const PdfGlyphCluster> clusters) {
+  PdfFontTrueType* companion = GlyphFont(canvas, glyphs);
+  if (!companion) return;
+  PdfWrite& w = canvas.Contents()->ContentWriter();
+  const Font& platformFont = companion->PlatformFont();  // at an em of 1000
+  // The difference between where the font's width and where the advance puts the next
+  // glyph is carried on, so that rounding never adds up along the run; it goes out before
+  // the next glyph, in the same array or the next cluster's.
+  double drift = 0;
+  size_t i = 0;
+  auto writeGlyphs = [&](size_t end) {
+    w.AddByte('[');
+    for (; i < end; ++i) {
+      const auto adjust = std::lround(drift);
+      if (adjust != 0) {
+        w.AddInteger(static_cast<int32_t>(adjust));
+        drift -= static_cast<double>(adjust);
+      }
+      const uint32_t glyph = companion->UseGlyph(glyphs[i]);
+      w.AddByte('<').AddHexWord(glyph).AddByte('>');
+      if (i < advances.size()) drift += std::lround(platformFont.GlyphAdvance(glyphs[i])) - advances[i];
+    }
+    w.AddText("] TJ\n");
+  };
+  for (const PdfGlyphCluster& cluster : clusters) {
+    if (i >= glyphs.size()) break;
+    canvas.BeginActualText(cluster.text);
+    writeGlyphs(std::min(glyphs.size(), i + std::max<size_t>(cluster.glyphCount, 1)));
+    canvas.EndActualText();
+  }
+  if (i < glyphs.size()) writeGlyphs(glyphs.size());
 }
 
 int64_t TrueTypeTextWidth(PdfFontTrueType& font, std::u16string_view text) {
@@ -684,7 +745,7 @@ int64_t TrueTypeTextWidth(PdfFontTrueType& font, std::u16string_view text) {
   int64_t sum = 0;
   size_t i = 0;
   while (i < text.size()) {
-    int b = WinAnsiByte(text[i]);
+    int b = base.IsCff() ? -1 : WinAnsiByte(text[i]);
     if (b >= 0) {
       ++i;
       // Measured as written: the no-break space goes out as a space.

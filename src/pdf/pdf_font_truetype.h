@@ -26,6 +26,7 @@ namespace folium {
 
 class PdfCanvas;
 class PdfStream;
+struct PdfGlyphCluster;
 
 class PdfFontTrueType : public PdfFontWinAnsi {
  public:
@@ -52,6 +53,10 @@ class PdfFontTrueType : public PdfFontWinAnsi {
   // style's italic, underline and strike-out, the character set, the family as face.
   const LogFont& LogFontRecord() const { return logFont_; }
   bool IsUnicode() const { return unicode_; }
+  // A face with CFF outlines: all its text goes through the companion, a CIDFontType0
+  // whose font program is embedded as a CFF subset (a simple TrueType font cannot hold
+  // such outlines).
+  bool IsCff() const { return cff_; }
   bool FixedPitch() const { return fixedPitch_; }
   const Font& PlatformFont() const { return *platformFont_; }
   const TextMetrics& textMetrics() const { return platformFont_->textMetrics(); }
@@ -109,6 +114,7 @@ class PdfFontTrueType : public PdfFontWinAnsi {
   uint8_t style_ = 0;
   LogFont logFont_;
   bool unicode_ = false;
+  bool cff_ = false;
   bool fixedPitch_ = false;
   PdfFontTrueType* base_ = this;
   PdfFontTrueType* companion_ = nullptr;
@@ -154,6 +160,8 @@ PdfFontTrueType* TrueTypeStandIn(PdfDocument& doc, std::string_view standardName
 // MeasureText).
 void WriteTrueTypeText(PdfCanvas& canvas, std::u16string_view text, bool nextLine);
 void WriteTrueTypeGlyphs(PdfCanvas& canvas, std::u16string_view glyphs);
+void WriteTrueTypePlacedGlyphs(PdfCanvas& canvas, std::u16string_view glyphs, std::span<const double> advances,
+                               std::span<const PdfGlyphCluster> clusters);
 // The width in thousandths of the em.
 int64_t TrueTypeTextWidth(PdfFontTrueType& font, std::u16string_view text);
 

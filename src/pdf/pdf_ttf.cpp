@@ -43,8 +43,9 @@ constexpr char32_t kMaxCodePoint = 0x10FFFF;
 // visiting twice as many codes as exist.
 constexpr size_t kMaxVisitedCodes = 2 * (kMaxCodePoint + 1);
 
-// Offset of the subtable of the encoding record (platform 3, `encoding`) when it is even,
-// inside the table and of the given format; 0 when there is none.
+// Offset of the subtable of the encoding record (platform 3, `encoding`) when it is inside
+// the table and of the given format; 0 when there is none. An odd offset is as valid as
+// any (large CJK faces have them); every read here is bytewise.
 size_t FindSubtable(const BigEndian& cmap, uint16_t encoding, uint16_t format) {
   const uint16_t count = cmap.U16(2);
   for (size_t i = 0; i < count; ++i) {
@@ -52,7 +53,7 @@ size_t FindSubtable(const BigEndian& cmap, uint16_t encoding, uint16_t format) {
     if (!cmap.Has(record, 8)) break;
     if (cmap.U16(record) != 3 || cmap.U16(record + 2) != encoding) continue;
     const uint32_t offset = cmap.U32(record + 4);
-    if (offset % 2 != 0 || !cmap.Has(offset, 4)) return 0;
+    if (!cmap.Has(offset, 4)) return 0;
     return cmap.U16(offset) == format ? offset : 0;
   }
   return 0;

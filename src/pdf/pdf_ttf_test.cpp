@@ -179,6 +179,8 @@ TEST(PdfTTF, ChoosesTheCharacterMap) {
   format12.U16(12).U16(0).U32(40).U32(0).U32(2);
   format12.U32(0x41).U32(0x42).U32(5);           // A B -> 5 6
   format12.U32(0x1D400).U32(0x1D400).U32(8);     // a supplementary character -> 8
+  std::vector<uint8_t> oddBmp{0};  // one byte of padding puts the subtable at offset 13
+  oddBmp.insert(oddBmp.end(), bmp.begin(), bmp.end());
   Bytes format6;
   format6.U16(6).U16(10).U16(0).U16(0x41).U16(1).U16(1);
 
@@ -191,7 +193,7 @@ TEST(PdfTTF, ChoosesTheCharacterMap) {
       {"symbol when no unicode map", Cmap({{3, 0, 0}}, {symbol}), {{0xF041, 300, 3}}},
       {"full repertoire first", Cmap({{3, 1, 0}, {3, 10, 1}}, {bmp, format12.b}),
        {{0x41, 500, 5}, {0x42, 600, 6}, {0x1D400, 800, 8}}},
-      {"odd offset", Cmap({{3, 1, -13}}, {bmp}), {}},
+      {"odd offset", Cmap({{3, 1, -13}}, {oddBmp}), {{0x41, 100, 1}}},
       {"offset past the end", Cmap({{3, 1, -5000}}, {bmp}), {}},
       {"other format", Cmap({{3, 1, 0}}, {format6.b}), {}},
       {"no windows record", Cmap({{0, 3, 0}}, {bmp}), {}},

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/codepage.h"
 #include "platform/metafile.h"
+#include "platform/page_comments.h"
 
 namespace folium {
 
@@ -587,6 +589,21 @@ void Canvas::PolyPolygon(std::span<const Point> points, std::span<const uint32_t
 
 // ---------------------------------------------------------------------------------
 // Text
+
+void Canvas::GlyphTextOut(int32_t x, int32_t y, uint32_t options, std::span<const uint32_t> glyphs,
+                          std::span<const int32_t> advances, std::span<const uint32_t> clusters,
+                          std::u16string_view text) {
+  if (glyphs.empty()) return;
+  std::vector<uint32_t> starts(clusters.begin(), clusters.end());
+  starts.resize(glyphs.size(), 0);
+  Comment(GlyphTextComment(starts, Utf16ToUtf8(text)));
+  std::u16string ids(glyphs.size(), u'\0');
+  for (size_t i = 0; i < glyphs.size(); ++i) ids[i] = glyphs[i] <= 0xFFFF ? static_cast<char16_t>(glyphs[i]) : u'\0';
+  // Glyphs are not measured from a character map: every glyph has its advance.
+  std::vector<int32_t> all(advances.begin(), advances.end());
+  all.resize(glyphs.size(), 0);
+  ExtTextOut(x, y, options | kEtoGlyphIndex, nullptr, ids, all);
+}
 
 void Canvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const Rect* rect,
                         std::u16string_view text, std::span<const int32_t> advances) {

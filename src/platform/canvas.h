@@ -154,6 +154,13 @@ class Canvas {
   void TextOut(int32_t x, int32_t y, std::u16string_view text) {
     ExtTextOut(x, y, 0, nullptr, text);
   }
+  // A shaped run: its glyphs in visual order with one advance each, recorded as glyph
+  // indices, after a comment that carries the run's characters in logical order and
+  // each glyph's cluster (the offset of its first character; see page_comments.h).
+  // Glyph ids above 0xFFFF cannot be recorded and become 0.
+  void GlyphTextOut(int32_t x, int32_t y, uint32_t options, std::span<const uint32_t> glyphs,
+                    std::span<const int32_t> advances, std::span<const uint32_t> clusters,
+                    std::u16string_view text);
 
   // --- Clipping --------------------------------------------------------------------
   // Region rectangles are device units, as the platform's regions are.

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include <hb.h>
+
 #include "platform/codepage.h"
 #include "platform/font_face.h"
 #include "platform/font_resolver.h"
@@ -196,6 +198,8 @@ void Font::GetCharAbcWidths(char32_t first, char32_t last, AbcWidth* out) const 
   }
 }
 
+bool Font::HasCffOutlines() const { return face_->Table(FontTag("CFF ")).has_value(); }
+
 std::optional<std::vector<uint8_t>> Font::FontData(uint32_t tag) const {
   if (tag == 0) return face_->WholeFont();
   auto table = face_->Table(tag);
@@ -218,6 +222,17 @@ struct FontSystem::Impl {
       resolved;
   // Keyed by the 92 bytes of the record.
   std::unordered_map<std::string, std::shared_ptr<const Font>> fonts;
+  // Fallback faces found, per base face, style, script and language, most recent last;
+  // and the characters no face has, per style and language.
+  struct FallbackKey {
+    const FontFace* face;
+    int style;
+    uint32_t script;
+    std::string lang;
+    auto operator<=>(const FallbackKey&) const = default;
+  };
+  std::map<FallbackKey, std::vector<FontResolver::Match>> fallbacks;
+  std::map<std::tuple<int, std::string, char32_t>, bool> unserved;
 
   std::shared_ptr<const FontFace> LoadFace(const FontResolver::Match& match) {
     const auto key = std::make_pair(match.path, match.index);
@@ -289,6 +304,59 @@ std::shared_ptr<const Font> FontSystem::CreateFont(const LogFont& logFont) {
   font->familyName_ = std::move(familyName);
   impl_->fonts.emplace(std::move(key), font);
   return font;
+}
+
+namespace {
+
+FontResolver::Kind KindOf(const Font& font) {
+  switch (font.textMetrics().pitchAndFamily & 0xF0) {
+    case kFamilyRoman: return FontResolver::Kind::kSerif;
+    case kFamilyModern: return FontResolver::Kind::kMonospace;
+    default: return font.IsFixedPitch() ? FontResolver::Kind::kMonospace : FontResolver::Kind::kSansSerif;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const Font> FontSystem::FallbackFont(const Font& font, char32_t codePoint,
+                                                     std::string_view lang) {
+  if (codePoint == 0 || codePoint > 0x10FFFF) return nullptr;
+  const bool bold = font.logFont().weight >= 600;
+  const bool italic = font.logFont().italic != 0;
+  const int style = (bold ? 1 : 0) | (italic ? 2 : 0);
+  std::string faceName;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    Impl::FallbackKey key{&font.face(), style,
+                          hb_unicode_script(hb_unicode_funcs_get_default(), codePoint), std::string(lang)};
+    std::vector<FontResolver::Match>& found = impl_->fallbacks[key];
+    const FontResolver::Match* chosen = nullptr;
+    for (auto it = found.rbegin(); it != found.rend() && !chosen; ++it) {
+      auto face = impl_->LoadFace(*it);
+      if (face && face->GlyphIndex(codePoint) != 0) chosen = &*it;
+    }
+    if (!chosen) {
+      auto unservedKey = std::make_tuple(style, key.lang, codePoint);
+      if (impl_->unserved.count(unservedKey)) return nullptr;
+      auto match = impl_->resolver.FaceFor(codePoint, KindOf(font), bold, italic, key.lang);
+      auto face = match ? impl_->LoadFace(*match) : nullptr;
+      if (!face || face->GlyphIndex(codePoint) == 0) {
+        impl_->unserved.emplace(std::move(unservedKey), true);
+        return nullptr;
+      }
+      found.push_back(std::move(*match));
+      chosen = &found.back();
+    }
+    faceName = chosen->postScriptName.empty() ? chosen->family : chosen->postScriptName;
+  }
+  LogFont lf = font.logFont();
+  if (faceName.size() >= lf.faceName.size()) return nullptr;  // the record cannot name it
+  lf.SetFaceNameUtf8(faceName);
+  auto fallback = CreateFont(lf);
+  // A name the record cannot carry whole, or one fontconfig serves otherwise, would show
+  // another face: better no fallback than a wrong one.
+  if (fallback->GlyphIndex(codePoint) == 0 || &fallback->face() == &font.face()) return nullptr;
+  return fallback;
 }
 
 }  // namespace folium

@@ -55,6 +55,9 @@ class Font {
   // nullopt when the table is absent.
   std::optional<std::vector<uint8_t>> FontData(uint32_t tag = 0) const;
 
+  // Outlines in a "CFF " table (OpenType with PostScript outlines) rather than "glyf".
+  bool HasCffOutlines() const;
+
   // Pixels per design unit at this size (emPixels / unitsPerEm).
   double designScale() const { return scale_; }
   // Design-unit advance of a code point ("hmtx"; the default glyph's when it is missing).
@@ -95,6 +98,16 @@ class FontSystem {
   // family installed only in other formats by a TrueType face of its kind; any other
   // name by the default sans-serif face, as the platform's font mapper does.
   std::shared_ptr<const Font> CreateFont(const LogFont& logFont);
+
+  // A font for a character `font` lacks: the same record (size, weight, slant,
+  // decorations) on an installed face that has it, chosen to resemble the font's kind
+  // (serif, sans-serif, monospace) and for the language (a BCP 47 tag such as "ja"; empty
+  // for the locale's). Its record names the face by family, or for a face with CFF
+  // outlines by PostScript name, so that CreateFont of the record gives the same face
+  // again. The faces found are kept per face, style, script and language, so that a text
+  // asks fontconfig once per script. nullptr when no usable face has the character.
+  std::shared_ptr<const Font> FallbackFont(const Font& font, char32_t codePoint,
+                                           std::string_view lang = {});
 
  private:
   FontSystem();

@@ -1,5 +1,7 @@
 #include "platform/font_face.h"
 
+#include <hb.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -102,7 +104,24 @@ std::shared_ptr<const FontFace> FontFace::Load(std::shared_ptr<FreeTypeLibrary> 
   return face;
 }
 
+hb_font_t* FontFace::ShapingFont() const {
+  std::call_once(shapingOnce_, [this] {
+    // The blob borrows the mapped file, which lives as long as the face.
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(file_.data()),
+                                     static_cast<unsigned>(file_.size()), HB_MEMORY_MODE_READONLY,
+                                     nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index_));
+    hb_blob_destroy(blob);
+    shapingFont_ = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_font_set_scale(shapingFont_, metrics_.unitsPerEm, metrics_.unitsPerEm);
+    hb_font_make_immutable(shapingFont_);
+  });
+  return shapingFont_;
+}
+
 FontFace::~FontFace() {
+  if (shapingFont_ != nullptr) hb_font_destroy(shapingFont_);
   if (face_ != nullptr) {
     std::lock_guard<std::mutex> lock(library_->mutex());
     FT_Done_Face(face_);

@@ -13,6 +13,7 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct hb_font_t;
 
 namespace folium {
 
@@ -95,6 +96,10 @@ class FontFace {
   // file made of that member's tables.
   std::vector<uint8_t> WholeFont() const;
 
+  // The face for HarfBuzz shaping, scaled to design units; made on first use and then
+  // immutable, so that several threads may shape with it at once.
+  hb_font_t* ShapingFont() const;
+
  private:
   struct TableRecord {
     uint32_t tag = 0;
@@ -128,6 +133,8 @@ class FontFace {
   std::vector<uint16_t> pageIndex_;
   std::vector<uint16_t> pages_;
   std::vector<uint16_t> advances_;
+  mutable std::once_flag shapingOnce_;
+  mutable hb_font_t* shapingFont_ = nullptr;
 };
 
 }  // namespace folium

@@ -61,6 +61,26 @@ bool IsTrueTypeOutline(const FcPattern* pattern) {
   return (index >> 16) == 0;
 }
 
+// CFF outlines of a static face, which the PDF side embeds as a CID-keyed font program.
+bool IsCffOutline(const FcPattern* pattern) {
+  FcChar8* format = nullptr;
+  if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
+  if (StringOf(format) != "CFF") return false;
+  FcBool outline = FcFalse;
+  if (FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return false;
+  FcBool variable = FcFalse;
+  if (FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable) == FcResultMatch && variable) return false;
+  int index = 0;
+  FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+  return (index >> 16) == 0;
+}
+
+std::string PostScriptNameOf(const FcPattern* pattern) {
+  FcChar8* name = nullptr;
+  if (FcPatternGetString(pattern, FC_POSTSCRIPT_NAME, 0, &name) != FcResultMatch) return {};
+  return StringOf(name);
+}
+
 bool IsFixedPitch(const FcPattern* pattern) {
   int spacing = FC_PROPORTIONAL;
   FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
@@ -174,7 +194,15 @@ const std::string* FontResolver::Spelling(std::string_view family) const {
   if (auto it = unchecked_.find(folded); it != unchecked_.end() && CheckServed(it)) {
     return &installed_.at(folded);
   }
-  return nullptr;
+  // The PostScript name of a CFF face counts as installed (it names a fallback face), but
+  // stays out of the family list.
+  if (auto it = postScriptNames_.find(folded); it != postScriptNames_.end()) {
+    return it->second.empty() ? nullptr : &it->second;
+  }
+  auto named = CffFaceNamed(std::string(family));
+  const std::string& spelling =
+      postScriptNames_.emplace(folded, named ? named->postScriptName : std::string()).first->second;
+  return spelling.empty() ? nullptr : &spelling;
 }
 
 void FontResolver::AddUnchecked(std::string name) {
@@ -291,11 +319,76 @@ FontResolver::Candidates FontResolver::WalkCandidates(const std::string& family,
   return out;
 }
 
+std::optional<FontResolver::Match> FontResolver::CffFaceNamed(const std::string& postScriptName) const {
+  // A name with a space or without a letter is no PostScript name; asking costs a list.
+  if (postScriptName.empty() || postScriptName.find(' ') != std::string::npos) return std::nullopt;
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_POSTSCRIPT_NAME,
+                     reinterpret_cast<const FcChar8*>(postScriptName.c_str()));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_INDEX, FC_FONTFORMAT, FC_OUTLINE,
+                                          FC_VARIABLE, FC_POSTSCRIPT_NAME, nullptr);
+  FontSetPtr set(FcFontList(config_, pattern.get(), objects));
+  FcObjectSetDestroy(objects);
+  if (!set) return std::nullopt;
+  for (int i = 0; i < set->nfont; ++i) {
+    const std::string own = PostScriptNameOf(set->fonts[i]);
+    if (!IsCffOutline(set->fonts[i]) || FoldFamilyName(own) != FoldFamilyName(postScriptName)) continue;
+    Match out = MatchOf(set->fonts[i], own);
+    out.postScriptName = own;
+    return out;
+  }
+  return std::nullopt;
+}
+
+std::optional<FontResolver::Match> FontResolver::FaceFor(char32_t codePoint, Kind kind, bool bold,
+                                                         bool italic, const std::string& lang) const {
+  static constexpr const char* kKindNames[] = {"sans-serif", "serif", "monospace"};
+  PatternPtr pattern(FcPatternCreate());
+  FcPatternAddString(pattern.get(), FC_FAMILY,
+                     reinterpret_cast<const FcChar8*>(kKindNames[static_cast<int>(kind)]));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (!lang.empty()) {
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+  }
+  // The character in the pattern makes coverage count before the family in the order.
+  FcCharSet* wanted = FcCharSetCreate();
+  FcCharSetAddChar(wanted, codePoint);
+  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  FcConfigSubstitute(config_, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+
+  FcResult result = FcResultNoMatch;
+  FontSetPtr sorted(FcFontSort(config_, pattern.get(), FcFalse, nullptr, &result));
+  if (!sorted) return std::nullopt;
+  std::optional<Match> firstCff;
+  for (int i = 0; i < sorted->nfont; ++i) {
+    const FcPattern* font = sorted->fonts[i];
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch ||
+        !FcCharSetHasChar(charset, codePoint)) {
+      continue;
+    }
+    const auto names = FamiliesOf(font);
+    if (names.empty() || !IsUsableFamily(names.front())) continue;
+    if (IsTrueTypeOutline(font)) return MatchOf(font, names.front());
+    if (!firstCff && IsCffOutline(font)) {
+      const std::string postScript = PostScriptNameOf(font);
+      if (postScript.empty()) continue;
+      firstCff = MatchOf(font, names.front());
+      firstCff->postScriptName = postScript;
+    }
+  }
+  return firstCff;
+}
+
 std::optional<FontResolver::Match> FontResolver::Resolve(std::string_view family, bool bold,
                                                          bool italic) const {
   if (!family.empty()) {
     Candidates found = WalkCandidates(std::string(family), bold, italic);
     if (found.serving) return found.serving;
+    if (auto named = CffFaceNamed(std::string(family))) return named;
     if (found.sameKind) return found.sameKind;
   }
   if (defaultFamily_.empty() || FoldFamilyName(family) == FoldFamilyName(defaultFamily_)) {

@@ -26,7 +26,13 @@ class FontResolver {
     std::string path;
     int index = 0;
     std::string family;  // the installed family that serves the request
+    // Set for a face with CFF outlines (offered only as a fallback, or by its PostScript
+    // name): a logical font names such a face by this name.
+    std::string postScriptName;
   };
+
+  // Kind of face a fallback should resemble.
+  enum class Kind { kSansSerif, kSerif, kMonospace };
 
   // The system's fontconfig configuration, or the one in `configFile`. Throws
   // std::runtime_error when fontconfig cannot be initialised.
@@ -49,7 +55,16 @@ class FontResolver {
   // kind (serif, sans-serif, monospace; a fixed-pitch family gets a fixed-pitch face and
   // a proportional one a proportional face); any other name is served by the default family.
   // nullopt only when fontconfig knows no TrueType face at all.
+  // A name that is no family but the PostScript name of an installed face with CFF
+  // outlines resolves to that face: this is how a fallback face of that format is named.
   std::optional<Match> Resolve(std::string_view family, bool bold, bool italic) const;
+
+  // An installed face that has the character, as close as fontconfig finds it to the kind,
+  // weight, slant and language (a BCP 47 tag, or empty for the locale's). Static
+  // TrueType faces come first; a CFF face only when none of those has the character.
+  // Bitmap-only faces never serve. nullopt when no usable face has it.
+  std::optional<Match> FaceFor(char32_t codePoint, Kind kind, bool bold, bool italic,
+                               const std::string& lang) const;
 
  private:
   struct Candidates {
@@ -70,6 +85,7 @@ class FontResolver {
                                  std::optional<bool> italic) const;
   size_t GenericTailStart(const std::vector<std::string>& families) const;
   Candidates WalkCandidates(const std::string& family, bool bold, bool italic) const;
+  std::optional<Match> CffFaceNamed(const std::string& postScriptName) const;
 
   _FcConfig* config_ = nullptr;
   // Set up once; the names still to check move into them when first asked about.
@@ -77,6 +93,9 @@ class FontResolver {
   mutable bool sorted_ = false;
   mutable std::unordered_map<std::string, std::string> installed_;  // folded name: spelling
   mutable std::unordered_map<std::string, std::string> unchecked_;  // folded name: spelling
+  // Names asked about that are no family (folded name: the CFF face's PostScript name,
+  // empty when no face goes by it).
+  mutable std::unordered_map<std::string, std::string> postScriptNames_;
   // First families of fontconfig's generic fallback lists (folded), which mark where the
   // families a name's own alias rules give end.
   std::unordered_set<std::string> genericHeads_;

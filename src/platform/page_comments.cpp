@@ -59,6 +59,17 @@ std::vector<uint8_t> UriLinkComment(const Rect& area, std::string_view uri) {
   return AreaComment(PageCommentKind::UriLink, area, uri);
 }
 
+std::vector<uint8_t> GlyphTextComment(std::span<const uint32_t> clusters, std::string_view utf8Text) {
+  std::vector<uint8_t> data = Start(PageCommentKind::GlyphText);
+  auto put = [&data](uint32_t v) {
+    for (int k = 0; k < 4; ++k) data.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  };
+  put(static_cast<uint32_t>(clusters.size()));
+  for (const uint32_t c : clusters) put(c);
+  Append(data, utf8Text);
+  return data;
+}
+
 std::optional<PageComment> ReadPageComment(std::span<const uint8_t> data) {
   if (data.size() <= 1) return std::nullopt;
   PageComment c;
@@ -73,6 +84,21 @@ std::optional<PageComment> ReadPageComment(std::span<const uint8_t> data) {
       c.kind = PageCommentKind::NamedDestination;
       c.text = TextFrom(data, kName);
       return c;
+    case static_cast<uint8_t>(PageCommentKind::GlyphText): {
+      auto get = [&data](size_t at) {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(data[at + k]) << (8 * k);
+        return v;
+      };
+      if (data.size() < 5) return std::nullopt;
+      const uint64_t count = get(1);
+      if (count == 0 || (data.size() - 5) / 4 < count) return std::nullopt;
+      c.kind = PageCommentKind::GlyphText;
+      c.clusters.resize(count);
+      for (size_t i = 0; i < count; ++i) c.clusters[i] = get(5 + 4 * i);
+      c.text = TextFrom(data, 5 + 4 * count);
+      return c;
+    }
     case static_cast<uint8_t>(PageCommentKind::Link):
       return ReadAreaComment(PageCommentKind::Link, data);
     case static_cast<uint8_t>(PageCommentKind::UriLink):

@@ -7,13 +7,20 @@
 //   named destination  kind, name
 //   link               kind, left, top, right, bottom (signed 32-bit logical units), target name
 //   URI link           kind, left, top, right, bottom, URI
+//   glyph text         kind, glyph count n (unsigned 32-bit), n cluster starts (unsigned
+//                      32-bit UTF-16 offsets into the text, one per glyph), UTF-8 text of
+//                      the glyph-index text record that follows
+// Numbers are little-endian, as in the metafile's own records.
 // Areas are logical units like the page's drawing, so a page replayed at an offset moves
 // its links with it.
-// The outline entry and the destination stand at the current position's height.
+// The outline entry and the destination stand at the current position's height. Glyph
+// text gives a shaped run (whose record names glyphs, not characters) its characters in
+// logical order, so that the PDF keeps them for extraction and search.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <cstddef>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -25,12 +32,14 @@ enum class PageCommentKind : uint8_t {
   NamedDestination = 1,
   Link = 2,
   UriLink = 3,
+  GlyphText = 4,
 };
 
 std::vector<uint8_t> OutlineEntryComment(uint8_t level, std::string_view utf8Title);
 std::vector<uint8_t> NamedDestinationComment(std::string_view name);
 std::vector<uint8_t> LinkComment(const Rect& area, std::string_view target);
 std::vector<uint8_t> UriLinkComment(const Rect& area, std::string_view uri);
+std::vector<uint8_t> GlyphTextComment(std::span<const uint32_t> clusters, std::string_view utf8Text);
 
 // One comment read back; `text` is the title, the name, the link's target or the URI and
 // points into the comment's data.
@@ -38,7 +47,8 @@ struct PageComment {
   PageCommentKind kind = PageCommentKind::OutlineEntry;
   uint8_t level = 0;       // outline entries
   Rect area;               // links and URI links, as written
-  std::string_view text;
+  std::string_view text;  // and the glyph text
+  std::vector<uint32_t> clusters;  // glyph text
 };
 
 // Nothing for data too short for its kind or of another kind.

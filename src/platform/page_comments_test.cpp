@@ -44,6 +44,15 @@ TEST(PageComments, ReadBackWhatWasWritten) {
   EXPECT_EQ(u->text, "https://example.org/a?b=c");
 }
 
+TEST(PageComments, GlyphTextKeepsItsClustersAndCharacters) {
+  const uint32_t clusters[] = {2, 0, 0, 70000};
+  const std::optional<PageComment> g = ReadPageComment(GlyphTextComment(clusters, "\xD8\xA8x"));
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(g->kind, PageCommentKind::GlyphText);
+  EXPECT_EQ(g->clusters, std::vector<uint32_t>(std::begin(clusters), std::end(clusters)));
+  EXPECT_EQ(g->text, "\xD8\xA8x");
+}
+
 TEST(PageComments, TooShortOrUnknownCommentsReadAsNothing) {
   const std::vector<std::vector<uint8_t>> nothing = {
       {},
@@ -51,7 +60,9 @@ TEST(PageComments, TooShortOrUnknownCommentsReadAsNothing) {
       {0, 1},                              // an outline entry without a title
       {2, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0},   // a link cut inside its rectangle
       {3, 'x', 'y'},                       // a URI link cut inside its rectangle
-      {4, 'x', 'y'},                       // a kind this system does not write
+      {4, 'x', 'y'},                       // glyph text cut inside its glyph count
+      {4, 2, 0, 0, 0, 0, 0, 0, 0, 'x'},    // glyph text cut inside its clusters
+      {9, 'x', 'y'},                       // a kind this system does not write
   };
   for (const auto& data : nothing) EXPECT_FALSE(ReadPageComment(data).has_value()) << data.size();
   // A link needs its rectangle and at least one byte of target.
