@@ -6,6 +6,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
   liblcms2-dev qt6-base-dev libcli11-dev python3-dev pybind11-dev
   libgtest-dev libgmock-dev libbenchmark-dev python3-pytest
+  help2man dpkg-dev
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   qpdf poppler-utils mupdf-tools
 )
