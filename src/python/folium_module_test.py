@@ -68,7 +68,7 @@ def test_failures_raise_conversion_error_with_a_code(tmp_path, call, code, words
 
 
 def test_other_threads_run_while_a_document_converts():
-    html = "".join(f"<h2>Part {i}</h2><p>{'word ' * 300}</p><table><tr><td>{i}</td></tr></table>" for i in range(150))
+    html = "".join(f"<h2>Part {i}</h2><p>{'word ' * 300}</p><table><tr><td>{i}</td></tr></table>" for i in range(600))
     ticks = 0
     done = threading.Event()
 
