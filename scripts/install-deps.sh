@@ -4,8 +4,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev zlib1g-dev libpng-dev libjpeg62-turbo-dev
-  liblcms2-dev qt6-base-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  liblcms2-dev qt6-base-dev libcli11-dev python3-dev pybind11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev python3-pytest
+  help2man dpkg-dev
   fonts-liberation2 fonts-dejavu-core fonts-urw-base35
   # Faces for the scripts Latin faces lack: fallback finds them per character.
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji

@@ -43,25 +43,6 @@ std::optional<std::string> ReadStandardInput() {
   }
 }
 
-// Empty when the file can be read, else why not.
-std::string WhyUnreadable(const std::string& path) {
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return Reason(EISDIR);
-  if (::access(path.c_str(), R_OK) != 0) return Reason(errno);
-  return {};
-}
-
-// Empty when a file can be created in the folder of `path`, else why not.
-std::string WhyUnwritable(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  const std::string folder = parent.empty() ? "." : parent.string();
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return Reason(EISDIR);
-  if (!fs::is_directory(folder, ec)) return Reason(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return Reason(errno);
-  return {};
-}
-
 // A fresh empty file in the temporary folder, for output that goes to standard output.
 std::optional<std::string> MakeTemporaryPdf() {
   const char* dir = std::getenv("TMPDIR");
@@ -125,37 +106,6 @@ class ProgressBar {
 // What a command line without margin options leaves round the page area.
 constexpr double kDefaultMarginPoints = 10 * 72 / 25.4;
 
-void Configure(Folium& f, const ConvertCommand& command) {
-  if (const std::optional<Size> paper = CustomPaper(command.page)) {
-    f.PageWidth = paper->cx;
-    f.PageHeight = paper->cy;
-  } else {
-    f.PaperSize = static_cast<PaperSize>(command.page.paper);
-  }
-  f.Orientation = command.page.landscape ? foLandscape : foPortrait;
-  f.KeepPaper = command.paperNamed;
-  f.MarginTop = command.marginTop ? command.marginTop : command.margin;
-  f.MarginBottom = command.marginBottom ? command.marginBottom : command.margin;
-  f.MarginLeft = command.marginLeft ? command.marginLeft : command.margin;
-  f.MarginRight = command.marginRight ? command.marginRight : command.margin;
-  f.DefaultMargin = kDefaultMarginPoints;
-  f.MediaType = command.media;
-  f.InfoFromDocument = command.documentInfo;
-  f.Header = command.header;
-  f.Footer = command.footer;
-  f.PDFA1 = command.page.pdfa;
-  f.JPEGCompression = command.page.jpegQuality;
-  f.ScaleFactor = command.scale;
-  f.CenterPage = command.center;
-  f.EmbedFonts = command.embedFonts;
-  f.WithLinks = command.links;
-  f.WithOutlines = command.outline;
-  f.Title = command.title;
-  f.Author = command.author;
-  f.Subject = command.subject;
-  f.Keywords = command.keywords;
-}
-
 // A length option into `out`, in points, or a usage error naming the option.
 std::function<void(const std::string&)> MarginInto(const std::string& option, std::optional<double>& out) {
   return [option, &out](const std::string& text) {
@@ -213,13 +163,7 @@ void AddBandOptions(CLI::App& app, const std::string& band, PageBand& options) {
 
 }  // namespace
 
-std::optional<int> ParseConvertCommand(int argc, const char* const* argv, ConvertCommand& command,
-                                       std::ostream& out, std::ostream& err) {
-  CLI::App app("Converts an HTML file to PDF: text stays text, lines stay lines.", kProgram);
-  app.get_formatter()->column_width(28);
-  app.add_option("INPUT", command.input, "the HTML file; - reads standard input")->required();
-  app.add_option("OUTPUT", command.output,
-                 "the PDF file (default: INPUT with .pdf); - writes standard output");
+void AddConvertOptions(CLI::App& app, ConvertCommand& command) {
   AddPageOptions(app, command.page);
   command.page.jpegQuality = 80;
   app.add_option("--scale", command.scale,
@@ -255,6 +199,22 @@ std::optional<int> ParseConvertCommand(int argc, const char* const* argv, Conver
       ->option_text("TEXT");
   app.add_flag("--no-document-info", [&command](int64_t) { command.documentInfo = false; },
                "take the title, author, subject and keywords only from these options");
+}
+
+void FinishConvertCommand(const CLI::App& app, ConvertCommand& command) {
+  command.paperNamed = PaperNamed(app);
+  // Spacing is given in millimetres and kept in points.
+  for (PageBand* band : {&command.header, &command.footer}) band->Spacing *= 72 / 25.4;
+}
+
+std::optional<int> ParseConvertCommand(int argc, const char* const* argv, ConvertCommand& command,
+                                       std::ostream& out, std::ostream& err) {
+  CLI::App app("Converts an HTML file to PDF: text stays text, lines stay lines.", kProgram);
+  app.get_formatter()->column_width(28);
+  app.add_option("INPUT", command.input, "the HTML file; - reads standard input")->required();
+  app.add_option("OUTPUT", command.output,
+                 "the PDF file (default: INPUT with .pdf); - writes standard output");
+  AddConvertOptions(app, command);
   app.add_flag("-q,--quiet", command.quiet, "no progress bar");
   app.set_version_flag("--version", std::string(kProgram) + " " + FOLIUM_VERSION);
   app.footer(
@@ -263,9 +223,7 @@ std::optional<int> ParseConvertCommand(int argc, const char* const* argv, Conver
       "Exit status: 0 when the PDF was written; 1 when the conversion failed (then no output\n"
       "file is left and an earlier one is untouched); 2 for a wrong command line.");
   if (std::optional<int> status = ParseCommandLine(app, argc, argv, out, err)) return status;
-  command.paperNamed = PaperNamed(app);
-  // Spacing is given in millimetres and kept in points.
-  for (PageBand* band : {&command.header, &command.footer}) band->Spacing *= 72 / 25.4;
+  FinishConvertCommand(app, command);
   if (command.input == "-" && command.output.empty()) {
     err << kProgram << ": reading standard input needs an OUTPUT file name (" << kProgram
         << " --help tells the options)\n";
@@ -274,12 +232,60 @@ std::optional<int> ParseConvertCommand(int argc, const char* const* argv, Conver
   return std::nullopt;
 }
 
+std::string WhyUnreadable(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return Reason(EISDIR);
+  if (::access(path.c_str(), R_OK) != 0) return Reason(errno);
+  return {};
+}
+
+std::string WhyUnwritable(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return Reason(EISDIR);
+  if (!fs::is_directory(folder, ec)) return Reason(fs::exists(folder, ec) ? ENOTDIR : ENOENT);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return Reason(errno);
+  return {};
+}
+
+void ConfigureConverter(Folium& f, const ConvertCommand& command) {
+  if (const std::optional<Size> paper = CustomPaper(command.page)) {
+    f.PageWidth = paper->cx;
+    f.PageHeight = paper->cy;
+  } else {
+    f.PaperSize = static_cast<PaperSize>(command.page.paper);
+  }
+  f.Orientation = command.page.landscape ? foLandscape : foPortrait;
+  f.KeepPaper = command.paperNamed;
+  f.MarginTop = command.marginTop ? command.marginTop : command.margin;
+  f.MarginBottom = command.marginBottom ? command.marginBottom : command.margin;
+  f.MarginLeft = command.marginLeft ? command.marginLeft : command.margin;
+  f.MarginRight = command.marginRight ? command.marginRight : command.margin;
+  f.DefaultMargin = kDefaultMarginPoints;
+  f.MediaType = command.media;
+  f.InfoFromDocument = command.documentInfo;
+  f.Header = command.header;
+  f.Footer = command.footer;
+  f.PDFA1 = command.page.pdfa;
+  f.JPEGCompression = command.page.jpegQuality;
+  f.ScaleFactor = command.scale;
+  f.CenterPage = command.center;
+  f.EmbedFonts = command.embedFonts;
+  f.WithLinks = command.links;
+  f.WithOutlines = command.outline;
+  f.Title = command.title;
+  f.Author = command.author;
+  f.Subject = command.subject;
+  f.Keywords = command.keywords;
+}
+
 std::string OutputFileName(const ConvertCommand& command) {
   return command.output.empty() ? Folium::DerivePdfFileName(command.input, ".pdf") : command.output;
 }
 
 int RunConvertCommand(const ConvertCommand& command, Folium& f, std::ostream& err) {
-  Configure(f, command);
+  ConfigureConverter(f, command);
   const std::string output = OutputFileName(command);
   const bool toStandardOutput = output == "-";
 

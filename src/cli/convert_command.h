@@ -48,6 +48,12 @@ inline constexpr int kExitConverted = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// The options that shape the conversion (paper, margins, fonts, links, headers and
+// footers, document information, ...), read into `command`.
+void AddConvertOptions(CLI::App& app, ConvertCommand& command);
+// Settles what depends on the options as a whole, once `app` has parsed them.
+void FinishConvertCommand(const CLI::App& app, ConvertCommand& command);
+
 // The command line read into `command`; an exit status when there is nothing to convert
 // (help, version, or a wrong command line told on `err`).
 std::optional<int> ParseConvertCommand(int argc, const char* const* argv, ConvertCommand& command,
@@ -55,6 +61,14 @@ std::optional<int> ParseConvertCommand(int argc, const char* const* argv, Conver
 
 // Where the PDF goes: the output as given, or the input's name with ".pdf".
 std::string OutputFileName(const ConvertCommand& command);
+
+// Sets the converter's page, document and band properties as the command asks.
+void ConfigureConverter(Folium& converter, const ConvertCommand& command);
+
+// Empty when the file can be read, else why not.
+std::string WhyUnreadable(const std::string& path);
+// Empty when a file can be created in the folder of `path`, else why not.
+std::string WhyUnwritable(const std::string& path);
 
 // Runs the conversion on `converter` (whose properties and events it sets). On failure
 // one line naming the file and the cause goes to `err`; no output file is left then and

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "converter/page_setup.h"
+#include "pdf/byte_stream.h"
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_text.h"
@@ -46,6 +47,18 @@ Metafile BlankPage(int32_t width, int32_t height) {
   return page;
 }
 
+// Collects the PDF in a caller's string.
+class StringStream : public ByteStream {
+ public:
+  explicit StringStream(std::string& bytes) : bytes_(bytes) { bytes_.clear(); }
+  void Write(const uint8_t* data, size_t size) override { bytes_.append(reinterpret_cast<const char*>(data), size); }
+  int64_t Position() const override { return static_cast<int64_t>(bytes_.size()); }
+  std::string ReadAll() const override { return bytes_; }
+
+ private:
+  std::string& bytes_;
+};
+
 }  // namespace
 
 FoliumWriteException::FoliumWriteException(std::string fileName, std::error_code cause)
@@ -79,7 +92,7 @@ void Folium::Convert() {
     if (PDFFile.empty()) PDFFile = DerivePdfFileName(HtmlFile, Extention);
     ConvertFile(HtmlFile, PDFFile, PaperSize, Orientation);
   } else {
-    if (PDFFile.empty()) throw FoliumException("PDF bestand is leeg");
+    if (PDFFile.empty() && PDFBuffer == nullptr) throw FoliumException("PDF bestand is leeg");
     if (!HtmlSource.empty()) {
       ConvertHtmlSource(HtmlSource, PDFFile, PaperSize, Orientation);
     } else {
@@ -110,7 +123,8 @@ void Folium::ConvertHtmlData(const std::u16string& htmlData, const std::string& 
 void Folium::ConvertHtmlSource(std::string source, const std::string& pdfFile, folium::PaperSize paperSize,
                                folium::Orientation orientation) {
   std::error_code ec;
-  const std::string base = (std::filesystem::current_path(ec) / "").string();
+  const std::filesystem::path folder = BaseFolder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(BaseFolder);
+  const std::string base = (folder / "").string();
   ConvertWith(
       [&source, &base](PagedViewer& viewer) { viewer.LoadHtmlText(std::move(source), base); },
       pdfFile, paperSize, orientation);
@@ -176,7 +190,7 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
     PdfInfo& info = doc.Info();
     info.SetCreator("Folium");
     info.SetCreationDate(CreationDate);
-    info.SetModDate(NowDateTime());
+    info.SetModDate(ModDate.value_or(NowDateTime()));
     info.SetAuthor(own(Author, details.author));
     info.SetKeywords(own(Keywords, details.keywords));
     info.SetSubject(own(Subject, details.description));
@@ -218,7 +232,7 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
     pageCount_ = static_cast<int32_t>(pages.size());
     values.title = Title.empty() ? details.title : AnsiTextToUtf8(Title, doc.CodePage());
     values.webPage = HtmlFile;
-    SetBandMoment(values, NowDateTime());
+    SetBandMoment(values, ModDate.value_or(NowDateTime()));
   } catch (...) {
     Fire(OnEndPrepare);
     throw;
@@ -270,8 +284,10 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
       }
     }
     pages.clear();
-    errno = 0;
-    if (!doc.WriteToFile(pdfFile)) {
+    if (PDFBuffer != nullptr) {
+      StringStream bytes(*PDFBuffer);
+      doc.WriteToStream(bytes, ModDate.value_or(0));
+    } else if (errno = 0; !doc.WriteToFile(pdfFile, ModDate.value_or(0))) {
       throw FoliumWriteException(pdfFile, std::error_code(errno, std::generic_category()));
     }
   } catch (...) {

@@ -64,6 +64,9 @@ class Folium {
   std::string Author = "Dravenna";
   std::string Extention = ".pdf";
   DateTime CreationDate;  // the moment of construction
+  // The moment the PDF counts as changed and bands print as [date] and [time]; the
+  // moment of writing when unset.
+  std::optional<DateTime> ModDate;
   std::string Keywords;
   std::string Subject;
   std::string Title;
@@ -79,7 +82,13 @@ class Folium {
   // before HtmlData when both are set.
   std::string HtmlSource;
   std::string HtmlFile;
+  // The folder relative names in HtmlSource and HtmlData are read from; the current
+  // folder when empty.
+  std::string BaseFolder;
   std::string PDFFile = "Output.pdf";
+  // When set, the PDF goes into this string instead of PDFFile (which is then neither
+  // needed nor touched).
+  std::string* PDFBuffer = nullptr;
   // Embeds subsets of the 8-bit TrueType fonts too (archival files embed every font
   // whatever this says).
   bool EmbedFonts = false;

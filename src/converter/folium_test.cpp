@@ -404,6 +404,31 @@ TEST(FoliumTest, HtmlSourceLoadsAsTheBytesOfAFile) {
   EXPECT_TRUE(fs::exists(f.PDFFile));
 }
 
+// A PDF asked for in memory is the file's bytes: with the same fixed moment, byte for
+// byte; no file is made. Relative names resolve from the base folder given.
+TEST(FoliumTest, PdfBufferHoldsTheFileBytesAndBaseFolderLeadsRelativeNames) {
+  const DateTime moment = EncodeDateTime(DateTimeParts{2024, 2, 29, 12, 30, 15, 0});
+  std::string buffer = "left over";
+  std::string file;
+  for (const bool inMemory : {false, true}) {
+    ViewerLog log;
+    Folium f = MakeConverter(log, 3);
+    f.HtmlSource = "<p>x";
+    f.BaseFolder = (Tmp() / "base").string();
+    f.CreationDate = moment;
+    f.ModDate = moment;
+    f.PDFFile = (Tmp() / (inMemory ? "not-made.pdf" : "made.pdf")).string();
+    fs::remove(f.PDFFile);
+    if (inMemory) f.PDFBuffer = &buffer;
+    f.Convert();
+    EXPECT_EQ(fs::path(log.baseFileName).parent_path(), Tmp() / "base");
+    EXPECT_EQ(fs::exists(f.PDFFile), !inMemory);
+    if (!inMemory) file = ReadFile(f.PDFFile);
+  }
+  EXPECT_NE(file.find("/ModDate (D:20240229123015"), std::string::npos);
+  EXPECT_EQ(buffer, file);
+}
+
 // The viewer is told what to record for links and bookmarks; the document gets an outline
 // tree only when bookmarks are asked for.
 TEST(FoliumTest, LinksAndOutlinesReachViewerAndDocument) {

@@ -382,7 +382,7 @@ void PdfDocument::WriteToStream(ByteStream& stream, DateTime modDate) {
   w.Flush();
 }
 
-bool PdfDocument::WriteToFile(const std::string& fileName) {
+bool PdfDocument::WriteToFile(const std::string& fileName, DateTime modDate) {
   if (fileName.empty()) return false;
   const size_t slash = fileName.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
@@ -403,7 +403,7 @@ bool PdfDocument::WriteToFile(const std::string& fileName) {
   bool ok = false;
   try {
     FileStream file(fd);
-    WriteToStream(file, 0);
+    WriteToStream(file, modDate);
     file.Flush();
     // Keep the permissions of the file being replaced.
     struct stat old{};

@@ -135,8 +135,8 @@ class PdfDocument {
   virtual void WriteToStream(ByteStream& stream, DateTime modDate = 0);
   // Writes into a temporary file beside the target and renames it over the target only
   // when the whole file was written. On any failure the temporary file is removed, an
-  // earlier file of that name is untouched and the result is false.
-  bool WriteToFile(const std::string& fileName);
+  // earlier file of that name is untouched and the result is false. `modDate` as above.
+  bool WriteToFile(const std::string& fileName, DateTime modDate = 0);
 
   // --- fonts ---
   // Takes the font into the font list and names it "F<n>".
