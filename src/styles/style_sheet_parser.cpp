@@ -518,21 +518,30 @@ class SheetReader {
     }
   }
 
+  // A selector that is not read to its end makes the whole rule void: applying the rule
+  // under the part that was read would give it to elements it never named.
   void ReadSelectors() {
     selectors_.clear();
     seen_.clear();
+    bool complete = true;
     do {
       if (ch_ == ',') Next();
       SkipBlanks();
       text_.clear();
-      while (IsSelectorChar(ch_)) {
+      for (;;) {
+        if (ch_ == '\t' || ch_ == '\n' || ch_ == '\f') ch_ = ' ';
+        if (!IsSelectorChar(ch_)) break;
         text_.push_back(ch_ == '*' ? ' ' : ascii::ToLower(ch_));
         Next();
       }
+      if (ch_ != ',' && ch_ != '{' && ch_ != 0 && ch_ != '<') complete = false;
       const std::string_view selector = Trim(text_);
       // The same selector twice in one list would only store the same values twice.
-      if (!selector.empty() && seen_.emplace(std::string(selector)).second) selectors_.push_back(SelectorKey(selector, sheet_));
-    } while (ch_ == ',');
+      if (complete && !selector.empty() && seen_.emplace(std::string(selector)).second) {
+        selectors_.push_back(SelectorKey(selector, sheet_));
+      }
+    } while (complete && ch_ == ',');
+    if (!complete) selectors_.clear();
     while (ch_ != 0 && ch_ != '<' && ch_ != '{') Next();
   }
 

@@ -63,6 +63,25 @@ TEST_F(StyleSheetParserTest, SelectorForms) {
   EXPECT_TRUE(sheet.LinkHoverActive);
 }
 
+// A rule whose selector is not read in full is dropped whole: stored under the part that
+// was read it would reach elements the selector never named.
+TEST_F(StyleSheetParserTest, UnreadableSelectorDropsTheWholeRule) {
+  Parse(
+      "p[data-x=\"hide\"] { display: none }\n"
+      ".a + .b { display: none }\n"
+      "h1, h2[lang] { color: red }\n"
+      "li ~ li { color: blue }\n"
+      "em { color: green }\n");
+  EXPECT_EQ(sheet.Find("p"), nullptr);
+  EXPECT_EQ(sheet.Find(".a"), nullptr);
+  EXPECT_EQ(sheet.Find(".b"), nullptr);
+  EXPECT_EQ(sheet.Find("h1"), nullptr);
+  EXPECT_EQ(sheet.Find("h2"), nullptr);
+  EXPECT_EQ(sheet.Find("li"), nullptr);
+  // The rules after them are read as usual.
+  EXPECT_EQ(Value("em", P::Color), PropValue(kGreen));
+}
+
 TEST_F(StyleSheetParserTest, DescendantAndChildKeys) {
   StyleList scratch;
   struct Case {
@@ -247,7 +266,7 @@ TEST_F(StyleSheetParserTest, MalformedRulesDoNotTakeTheRulesAfterThem) {
   }
   sheet.Clear();
   Parse("a[href] { color: red } h1 { color: blue }");
-  EXPECT_EQ(Value("a", P::Color), PropValue(kRed)) << "the selector is cut at the bracket";
+  EXPECT_EQ(sheet.Find("a"), nullptr) << "a selector cut at the bracket would reach every anchor";
 }
 
 TEST_F(StyleSheetParserTest, ImportantMarkerIsIgnored) {
