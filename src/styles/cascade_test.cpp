@@ -594,6 +594,19 @@ TEST_F(SelectorCascadeTest, CustomPropertiesAndVar) {
   EXPECT_EQ(Open("p")[P::PaddingLeft], PropValue("5px")) << "the nearer declaration";
 }
 
+// An important declaration outweighs every normal one, whatever its selector, and the
+// style attribute too; among important ones, specificity and order decide as usual.
+TEST_F(SelectorCascadeTest, ImportantDeclarationsComeLast) {
+  Sheet(
+      "div.w { margin-left: 0 !important; margin-right: 1px ! important; color: red }\n"
+      "#x { margin-left: 220px; margin-right: 220px }\n"
+      "div { margin-right: 2px !important }\n");
+  const Properties& div = stack.PushElement("div", "w", "x", StyleAttr({{"margin-left", "5px"}}), "", "");
+  EXPECT_EQ(div[P::MarginLeft], PropValue("0"));
+  EXPECT_EQ(div[P::MarginRight], PropValue("1px"));
+  EXPECT_EQ(ColorOf(div), 0x0000FFu);
+}
+
 TEST_F(SelectorCascadeTest, InheritInitialAndUnset) {
   Sheet(
       "div { color: red; background-color: blue; font-style: italic; margin-top: 9px }\n"

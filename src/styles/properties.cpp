@@ -310,15 +310,18 @@ void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int st
   // matches, the keyed rules apply exactly as they always have.
   std::vector<StyleList::MatchedRule> matched;
   if (Element && styles.HasSelectorRules()) styles.MatchSelectorRules(*Element, PseudoElement::None, matched);
+  // The important rules come last, after the style attribute.
+  size_t normalCount = 0;
+  while (normalCount < matched.size() && !matched[normalCount].important) ++normalCount;
   size_t nextMatched = 0;
   auto mergeBelow = [&](uint32_t specificity) {
-    while (nextMatched < matched.size() && matched[nextMatched].specificity < specificity) {
+    while (nextMatched < normalCount && matched[nextMatched].specificity < specificity) {
       Merge(*matched[nextMatched++].declarations, sizes);
     }
   };
   auto simple = [&](std::initializer_list<std::string_view> parts) {
     const std::string_view key = kb.Make(parts);
-    if (nextMatched < matched.size()) mergeBelow(KeySpecificity(key));
+    if (nextMatched < normalCount) mergeBelow(KeySpecificity(key));
     styles.MergeRules(key, *this);
   };
 
@@ -362,7 +365,7 @@ void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int st
     const std::function<void(uint32_t)> before = [&](uint32_t specificity) { mergeBelow(specificity); };
     auto desc = [&](std::initializer_list<std::string_view> parts) {
       styles.MergeDescendantRules(kb.Make(parts), *this, element, stack, stackIndex, filter,
-                                  matched.empty() ? std::function<void(uint32_t)>() : before);
+                                  normalCount == 0 ? std::function<void(uint32_t)>() : before);
     };
     if (plain) desc({t});
     if (hasS) desc({":", s});
@@ -398,8 +401,9 @@ void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int st
   }
 
   mergeBelow(UINT32_MAX);
-  while (nextMatched < matched.size()) Merge(*matched[nextMatched++].declarations, sizes);
+  while (nextMatched < normalCount) Merge(*matched[nextMatched++].declarations, sizes);
   if (styleAttr) Merge(*styleAttr, sizes);
+  for (size_t i = normalCount; i < matched.size(); ++i) Merge(*matched[i].declarations, sizes);
 }
 
 void Properties::Merge(const Properties& rule, const FontSizeScale& sizes) {

@@ -323,7 +323,7 @@ void StyleList::StoreRuleValue(Properties& declarations, std::string_view proper
   }
 }
 
-void StyleList::AddSelectorRule(Selector selector, std::shared_ptr<const Properties> declarations) {
+void StyleList::AddSelectorRule(Selector selector, std::shared_ptr<const Properties> declarations, bool important) {
   if (selector.compounds.empty() || !declarations) return;
   needsLookAhead_ = needsLookAhead_ || folium::NeedsLookAhead(selector);
   const Compound& subject = selector.compounds.back();
@@ -344,7 +344,7 @@ void StyleList::AddSelectorRule(Selector selector, std::shared_ptr<const Propert
   } else if (tag) {
     list = &rulesByTag_[tag->name];
   }
-  list->push_back({std::move(selector), std::move(declarations), selectorRuleCount_++});
+  list->push_back({std::move(selector), std::move(declarations), selectorRuleCount_++, important});
 }
 
 void StyleList::CollectMatches(const std::vector<SelectorRule>* rules, const ElementData& element,
@@ -352,7 +352,7 @@ void StyleList::CollectMatches(const std::vector<SelectorRule>* rules, const Ele
   if (!rules) return;
   for (const SelectorRule& r : *rules) {
     if (r.selector.pseudoElement == which && MatchesSelector(r.selector, element)) {
-      out.push_back({r.selector.specificity, r.order, r.declarations.get()});
+      out.push_back({r.selector.specificity, r.order, r.declarations.get(), r.important});
     }
   }
 }
@@ -388,6 +388,7 @@ void StyleList::MatchSelectorRules(const ElementData& element, PseudoElement whi
   CollectMatches(find(rulesByTag_, element.Tag), element, which, out);
   CollectMatches(&anyElementRules_, element, which, out);
   std::sort(out.begin(), out.end(), [](const MatchedRule& a, const MatchedRule& b) {
+    if (a.important != b.important) return b.important;
     return a.specificity != b.specificity ? a.specificity < b.specificity : a.order < b.order;
   });
 }

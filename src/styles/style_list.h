@@ -121,7 +121,9 @@ class StyleList {
 
   // Stores a rule whose selector the keys cannot express. The rules of one selector list
   // share their declarations.
-  void AddSelectorRule(Selector selector, std::shared_ptr<const Properties> declarations);
+  // Important declarations come as rules of their own (`important`), which the cascade
+  // applies after all others, the style attribute included.
+  void AddSelectorRule(Selector selector, std::shared_ptr<const Properties> declarations, bool important = false);
   // Stores one declaration into the set of such a rule, as SetRuleValue stores it under a
   // key (without the link rules' special cases).
   static void StoreRuleValue(Properties& declarations, std::string_view property, std::string_view value);
@@ -130,9 +132,11 @@ class StyleList {
     uint32_t specificity;
     uint64_t order;
     const Properties* declarations;
+    bool important;
   };
   // The selector rules for `which` (the element itself, or one of its generated boxes)
-  // whose selectors match the element, by specificity, then by the order they were read.
+  // whose selectors match the element: the normal ones, then the important ones, each
+  // by specificity, then by the order they were read.
   void MatchSelectorRules(const ElementData& element, PseudoElement which, std::vector<MatchedRule>& out) const;
   bool HasSelectorRules() const { return selectorRuleCount_ > 0; }
   // Some selector rule asks what follows an element (its later siblings, its contents).
@@ -154,6 +158,7 @@ class StyleList {
     Selector selector;
     std::shared_ptr<const Properties> declarations;
     uint64_t order;
+    bool important;
   };
   void CollectMatches(const std::vector<SelectorRule>* rules, const ElementData& element, PseudoElement which,
                       std::vector<MatchedRule>& out) const;

@@ -859,6 +859,7 @@ class SheetReader {
     selectors_.clear();
     seen_.clear();
     selectorRules_.clear();
+    importantSelectors_.clear();
     text_.clear();
     char quote = 0;
     while (ch_ != 0 && (quote != 0 || (ch_ != '{' && ch_ != '<'))) {
@@ -874,6 +875,8 @@ class SheetReader {
     for (std::string_view part : SplitSelectorList(text_)) {
       const std::string_view selector = Trim(part);
       if (selector.empty()) continue;
+      // Every selector the reader understands can carry important declarations.
+      if (std::optional<Selector> parsed = ParseSelector(selector)) importantSelectors_.push_back(std::move(*parsed));
       if (IsKeySelector(selector)) {
         std::string lowered;
         for (char c : selector) lowered.push_back(c == '*' ? ' ' : ascii::ToLower(c));
@@ -890,6 +893,7 @@ class SheetReader {
     if (!complete) {
       selectors_.clear();
       selectorRules_.clear();
+      importantSelectors_.clear();
     }
   }
 
@@ -897,6 +901,7 @@ class SheetReader {
     if (ch_ != '{') return;
     Next();
     declarations_.clear();
+    importantDeclarations_.clear();
     for (;;) {
       SkipBlanks();
       name_.clear();
@@ -917,9 +922,11 @@ class SheetReader {
         } else {
           LowerKeepingUrls(text_, lowered_);
         }
+        const bool important = StripImportant(lowered_).size() != Trim(lowered_).size();
         ExpandDeclaration(name_, PrepareValue(lowered_, name_), basePath_,
                           [&](std::string_view property, std::string_view value) {
                             declarations_.emplace_back(std::string(property), std::string(value));
+                            if (important) importantDeclarations_.emplace_back(std::string(property), std::string(value));
                           });
       }
       SkipBlanks();
@@ -939,6 +946,13 @@ class SheetReader {
   // size.
   void StoreRule() {
     if (declarations_.empty()) return;
+    // Important declarations also form a rule of their own, which the cascade applies
+    // after every normal one.
+    if (!importantDeclarations_.empty() && !importantSelectors_.empty()) {
+      auto shared = std::make_shared<Properties>();
+      for (const auto& [property, value] : importantDeclarations_) StyleList::StoreRuleValue(*shared, property, value);
+      for (const Selector& selector : importantSelectors_) sheet_.AddSelectorRule(selector, shared, true);
+    }
     if (!selectorRules_.empty()) {
       auto shared = std::make_shared<Properties>();
       for (const auto& [property, value] : declarations_) StyleList::StoreRuleValue(*shared, property, value);
@@ -1004,6 +1018,8 @@ class SheetReader {
   std::string lowered_;
   std::vector<std::string> selectors_;
   std::vector<Selector> selectorRules_;
+  std::vector<Selector> importantSelectors_;
+  std::vector<std::pair<std::string, std::string>> importantDeclarations_;
   std::unordered_set<std::string> seen_;
   std::vector<std::pair<std::string, std::string>> declarations_;
   std::vector<const std::string*> slow_;
