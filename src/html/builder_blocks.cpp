@@ -52,8 +52,13 @@ struct DocumentBuilder::ParagraphTag {
   std::string idKey;
   StyleAttrPtr style;
   std::string title;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  int32_t tagPos = -1;
 
-  void Take(AttributeList& attrs) {
+  void Take(AttributeList& attrs, int32_t pos) {
+    tagPos = pos;
+    attributes.clear();
+    for (const Attribute& attr : attrs.Items()) attributes.emplace_back(attr.AttrName, attr.AttrText);
     const Attribute* a = attrs.FindAttr(SymAlign);
     align = a ? a->AttrText : std::string();
     classKey = attrs.ClassSelector();
@@ -67,15 +72,16 @@ void DocumentBuilder::Paragraph(const SymbolSet& stop) {
   CloseSection();
   reader_.SkipBlanks();
   ParagraphTag tag;
-  tag.Take(reader_.Attributes());
+  tag.Take(reader_.Attributes(), reader_.TagStartPos());
   NextSymbol();
   while (Sym() == SymP || Sym() == SymPEnd) {
-    if (Sym() == SymP) tag.Take(reader_.Attributes());
+    if (Sym() == SymP) tag.Take(reader_.Attributes(), reader_.TagStartPos());
     reader_.SkipBlanks();
     NextSymbol();
   }
   stack_.SourcePos = reader_.SourcePos();
-  Properties& p = stack_.PushElement("p", tag.classKey, tag.idKey, tag.style, tag.title, {});
+  Properties& p = PushSourceElement("p", tag.classKey, tag.idKey, tag.style, tag.title, {}, std::move(tag.attributes),
+                                    tag.tagPos);
   std::string align;
   for (char c : tag.align) align.push_back(ascii::ToLower(c));
   if (align == "middle") align = "center";
@@ -92,6 +98,7 @@ void DocumentBuilder::Paragraph(const SymbolSet& stop) {
     }
   }
   if (Sym() == SymTable) block->MargArray[P::MarginBottom] = 0;
+  EndElementText("p");
   CloseSection();
   PopElement("p");
   currentList_ = parent;
@@ -132,6 +139,7 @@ void DocumentBuilder::Heading() {
       break;
     }
   }
+  EndElementText(name);
   CloseSection();
   PopElement(name);
   currentList_ = parent;
@@ -207,6 +215,7 @@ void DocumentBuilder::Division(const SymbolSet& stop) {
   currentSection_ = NewSection(true, false);
   NextSymbol();
   ParseFlow(stop | SymbolSet{end});
+  EndElementText(name);
   CloseSection();
   PopElement(name);
   LeaveBlock(block, parent);
@@ -396,6 +405,7 @@ void DocumentBuilder::ListItem(ListState& list, const SymbolSet& stop) {
   if (currentSection_ && currentSection_.get() == list.itemSection && currentSection_->Length() == 0) {
     currentSection_->AppendChar(kNoBreakSpace, reader_.TagStartPos(), Context());
   }
+  EndElementText(name);
   if (!inlineItem) CloseSection();
   DropDefaultBottomMargin(*currentList_);
   PopElement(name);

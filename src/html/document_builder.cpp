@@ -12,7 +12,9 @@
 #include "layout/preformated.h"
 #include "layout/section.h"
 #include "layout/section_list.h"
+#include "platform/codepage.h"
 #include "styles/default_styles.h"
+#include "styles/lengths.h"
 #include "styles/properties.h"
 #include "styles/style_list.h"
 #include "vocabulary/ascii_case.h"
@@ -63,7 +65,26 @@ void DocumentBuilder::Prepare(std::string source, bool plainText) {
   // Pictures, sheets and links are found from the document's place, and from its base.
   doc_.Settings.Names = hooks_.Names;
   stack_.Reset(Styles());
+  Styles().DocumentUrl = doc_.Settings.Names.Url(".");
+  // rem counts in the document's base font size; the page box keeps its A4 default.
+  DocumentLengthBasis basis;
+  basis.RemPixels = Styles().FontSizes().DefaultFontSize() * kScreenDpi / 72;
+  SetDocumentLengthBasis(basis);
+  generated_.Clear();
+  outline_.reset();
+  pendingBefore_.reset();
   reader_.Begin(std::move(source), &stack_, plainText);
+  // What follows an element is looked up in an outline of the whole source, made the
+  // first time a selector asks.
+  stack_.LookAhead = [this](ElementData& element) {
+    if (!lookAheadPos_ || !Styles().NeedsLookAhead()) return;
+    if (!outline_) outline_ = std::make_unique<DocumentOutline>(reader_.Source());
+    if (const std::optional<OutlineFacts> facts = outline_->At(*lookAheadPos_)) {
+      element.FollowingSiblings = facts->FollowingSiblings;
+      element.FollowingOfType = facts->FollowingOfType;
+      element.IsEmpty = facts->Empty ? 1 : 0;
+    }
+  };
   stack_.SourcePos = reader_.SourcePos();
   result_.Charset = Top().FontCharset;
   result_.CodePage = Top().TextCodePage;
@@ -111,13 +132,78 @@ DocumentBuilder::Nesting::~Nesting() { --builder_.depth_; }
 Properties& DocumentBuilder::OpenElement(std::string_view name, std::string_view pseudo) {
   const AttributeList& attrs = reader_.Attributes();
   stack_.SourcePos = reader_.SourcePos();
-  return stack_.PushElement(name, attrs.ClassSelector(), reader_.Attributes().IdSelector(), attrs.StyleProperties(),
-                            attrs.TitleText(), pseudo);
+  std::vector<std::pair<std::string, std::string>> attributes;
+  attributes.reserve(attrs.Count());
+  for (const Attribute& a : attrs.Items()) attributes.emplace_back(a.AttrName, a.AttrText);
+  return PushSourceElement(name, attrs.ClassSelector(), reader_.Attributes().IdSelector(), attrs.StyleProperties(),
+                           attrs.TitleText(), pseudo, std::move(attributes), reader_.TagStartPos());
+}
+
+Properties& DocumentBuilder::PushSourceElement(std::string_view name, std::string_view classKey,
+                                               std::string_view idKey, StyleAttrPtr style, std::string_view title,
+                                               std::string_view pseudo,
+                                               std::vector<std::pair<std::string, std::string>> attributes,
+                                               int32_t tagPos) {
+  lookAheadPos_ = tagPos;
+  Properties& p = stack_.PushElement(name, classKey, idKey, std::move(style), title, pseudo, std::move(attributes));
+  lookAheadPos_.reset();
+  StartGenerated();
+  return p;
 }
 
 void DocumentBuilder::PopElement(std::string_view name) {
   stack_.SourcePos = reader_.SourcePos();
+  int k = stack_.TopIndex();
+  while (k >= 1 && !ascii::EqualsIgnoreCase(stack_[k].TagName, name)) --k;
+  if (k >= 1) {
+    if (k == stack_.TopIndex() && currentSection_) EndElementText(name);
+    if (pendingBefore_ && pendingBeforeIndex_ >= k) pendingBefore_.reset();
+    generated_.LeaveElement(k);
+  }
   stack_.PopElement(name);
+}
+
+void DocumentBuilder::StartGenerated() {
+  const int index = stack_.TopIndex();
+  Properties& element = Top();
+  if (element.ContentProps) generated_.ApplyCounters(element, index);
+  if (!Styles().HasSelectorRules() || !element.Element) return;
+  std::unique_ptr<Properties> before = stack_.GeneratedStyle(PseudoElement::Before);
+  if (!before || before->GetDisplay() == Display::None) return;
+  generated_.ApplyCounters(*before, index);
+  std::string text = generated_.Text(*before, *element.Element);
+  if (text.empty()) return;
+  pendingBefore_ = std::move(before);
+  pendingBeforeText_ = std::move(text);
+  pendingBeforeIndex_ = index;
+}
+
+void DocumentBuilder::EmitPendingBefore() {
+  std::unique_ptr<Properties> box = std::move(pendingBefore_);
+  if (box) EmitGenerated(*box, pendingBeforeText_);
+}
+
+void DocumentBuilder::EndElementText(std::string_view name) {
+  if (!Styles().HasSelectorRules() || stack_.TopIndex() < 1 || !ascii::EqualsIgnoreCase(Top().TagName, name)) return;
+  if (pendingBefore_) EmitPendingBefore();
+  if (!Top().Element) return;
+  std::unique_ptr<Properties> after = stack_.GeneratedStyle(PseudoElement::After);
+  if (!after || after->GetDisplay() == Display::None) return;
+  generated_.ApplyCounters(*after, stack_.TopIndex());
+  const std::string text = generated_.Text(*after, *Top().Element);
+  if (!text.empty()) EmitGenerated(*after, text);
+}
+
+// Generated text is text like any other: it takes the box's font and is drawn, found and
+// copied with the element's own.
+void DocumentBuilder::EmitGenerated(Properties& box, std::string_view text) {
+  const std::u16string chars = Utf8ToUtf16(text);
+  if (chars.empty()) return;
+  EnsureSection();
+  currentSection_->ChangeFont(box);
+  const std::vector<int32_t> sources(chars.size(), reader_.TagStartPos());
+  currentSection_->AddTokens(chars, sources, Context());
+  currentSection_->ChangeFont(Top());
 }
 
 bool DocumentBuilder::ElementOpen(std::string_view name) const {
@@ -213,6 +299,7 @@ void DocumentBuilder::EndLink() {
 }
 
 void DocumentBuilder::AddToken(const TokenBuffer& token) {
+  if (pendingBefore_) EmitPendingBefore();
   currentSection_->AddTokens(token.AsText(), token.Positions(), Context());
 }
 

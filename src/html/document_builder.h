@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "html/builder_hooks.h"
+#include "html/document_outline.h"
+#include "html/generated_content.h"
 #include "html/html_reader.h"
 #include "html/symbol_set.h"
 #include "layout/section.h"
@@ -124,7 +126,20 @@ class DocumentBuilder {
   // --- common steps ----------------------------------------------------------------
   Properties& Top() { return stack_.Top(); }
   Properties& OpenElement(std::string_view name, std::string_view pseudo = {});
+  // Pushes the set of an element read from the source: `attributes` for the selectors
+  // that test them, `tagPos` where its start tag began, for what the outline tells of
+  // what follows it. Then starts its counters and generated content.
+  Properties& PushSourceElement(std::string_view name, std::string_view classKey, std::string_view idKey,
+                                StyleAttrPtr style, std::string_view title, std::string_view pseudo,
+                                std::vector<std::pair<std::string, std::string>> attributes, int32_t tagPos);
   void PopElement(std::string_view name);
+  // Generated content: the element just opened gets its counters, and its ::before text
+  // waits for the element's first text; the ::after text of `name`, when it is the
+  // innermost open element, goes into the text still open.
+  void StartGenerated();
+  void EmitPendingBefore();
+  void EndElementText(std::string_view name);
+  void EmitGenerated(Properties& box, std::string_view text);
   // An element of that name is open above the base set.
   bool ElementOpen(std::string_view name) const;
   void InlineBorderStart();
@@ -228,6 +243,14 @@ class DocumentBuilder {
   int depth_ = 0;
   // Inside preformatted text, fonts take the preformatted size table.
   bool inPreformatted_ = false;
+
+  GeneratedContent generated_;
+  // Built when the first selector asks what follows an element.
+  std::unique_ptr<DocumentOutline> outline_;
+  std::optional<int32_t> lookAheadPos_;
+  std::unique_ptr<Properties> pendingBefore_;
+  std::string pendingBeforeText_;
+  int pendingBeforeIndex_ = 0;
 };
 
 }  // namespace folium

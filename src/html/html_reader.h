@@ -175,6 +175,8 @@ class HtmlReader {
   // Byte position of the last character read from the document (not from included
   // text); -1 before the first one.
   int32_t SourcePos() const { return sourcePos_; }
+  // The document's own text as it was handed to Begin.
+  std::string_view Source() const { return main_; }
   char CurChar() const { return curChar_; }
   char CurUpper() const { return curUpper_; }
   // Makes `c` the current character (after a style sheet was read from the reader).

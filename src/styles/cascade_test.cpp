@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "styles/colors.h"
+#include "styles/style_sheet_parser.h"
 #include "styles/style_test_support.h"
 
 namespace folium {
@@ -499,6 +500,134 @@ TEST_F(StyleFixture, LaterDescendantRulesWinAmongEqualDepth) {
   stack.Reset(styles);
   Open("div");
   EXPECT_TRUE(Open("p")[P::TextIndent].IsTextValue("94px"));
+}
+
+}  // namespace
+}  // namespace folium
+
+namespace folium {
+namespace {
+
+// Rules whose selectors go beyond the compound keys, read from a sheet, on the stack.
+class SelectorCascadeTest : public testing_support::StyleFixture {
+ protected:
+  void Sheet(std::string_view css) { ParseLinkedStyleSheet(styles, css, {}); }
+  Properties& OpenWith(std::string_view name, std::string_view classKey, std::string_view id,
+                       std::vector<std::pair<std::string, std::string>> attrs = {}) {
+    return stack.PushElement(name, classKey, id, nullptr, "", "", std::move(attrs));
+  }
+  static ColorRef ColorOf(const Properties& p) { return static_cast<ColorRef>(p[PropIndex::Color].Int()); }
+};
+
+TEST_F(SelectorCascadeTest, AttributeAndSiblingRulesReachOnlyTheirElements) {
+  Sheet(
+      "p[data-x=\"hide\"] { display: none }\n"
+      ".a + .b { color: red }\n"
+      "div * { color: blue }\n");
+  Open("body");
+  EXPECT_EQ(OpenWith("p", "", "", {{"DATA-X", "hide"}}).GetDisplay(), Display::None);
+  stack.PopElement("p");
+  EXPECT_NE(OpenWith("p", "", "", {{"data-x", "show"}}).GetDisplay(), Display::None);
+  stack.PopElement("p");
+  EXPECT_NE(ColorOf(OpenWith("p", "a", "")), 0x0000FFu) << ".a itself is not the subject";
+  stack.PopElement("p");
+  EXPECT_EQ(ColorOf(OpenWith("p", "b", "")), 0x0000FFu);
+  stack.PopElement("p");
+  EXPECT_NE(ColorOf(OpenWith("p", "b", "")), 0x0000FFu) << "a .b after a .b";
+  stack.PopElement("p");
+  EXPECT_NE(ColorOf(Open("div")), 0xFF0000u) << "div * names what lies inside";
+  EXPECT_EQ(ColorOf(Open("span")), 0xFF0000u);
+}
+
+// Selector rules take their place among the keyed ones by specificity; where two are
+// equally specific the keyed rule stays first and the later one wins.
+TEST_F(SelectorCascadeTest, SpecificityOrdersSelectorRulesAmongKeyedRules) {
+  Sheet(
+      "p:first-child { color: red; margin-top: 1px }\n"
+      ".x { color: blue; margin-top: 2px }\n"
+      "div p { color: green }\n"
+      "#y { margin-top: 3px }\n"
+      "p:nth-child(2) { margin-top: 4px }\n"
+      "p { margin-top: 5px }\n");
+  Open("div");
+  const Properties& first = Open("p", "x");
+  EXPECT_EQ(ColorOf(first), 0x0000FFu) << "p:first-child outweighs .x and div p";
+  EXPECT_EQ(first[P::MarginTop], PropValue("1px"));
+  stack.PopElement("p");
+  const Properties& second = Open("p", "", "y");
+  EXPECT_EQ(ColorOf(second), 0x008000u);
+  EXPECT_EQ(second[P::MarginTop], PropValue("3px")) << "#y outweighs p:nth-child(2)";
+  stack.PopElement("p");
+  EXPECT_EQ(Open("p")[P::MarginTop], PropValue("5px"));
+}
+
+TEST_F(SelectorCascadeTest, LanguageAndRootFollowTheTree) {
+  Sheet(":root { color: red } :lang(de) { margin-top: 7px } p:not(.n) { margin-left: 1px }");
+  EXPECT_EQ(ColorOf(OpenWith("body", "", "", {{"lang", "DE-at"}})), 0x0000FFu);
+  const Properties& p = Open("p");
+  EXPECT_EQ(p[P::MarginTop], PropValue("7px"));
+  EXPECT_EQ(p[P::MarginLeft], PropValue("1px"));
+  stack.PopElement("p");
+  EXPECT_EQ(Open("p", "n")[P::MarginLeft].IsIntValue(NotSetValue), true);
+}
+
+// Custom properties cascade and inherit; var() is worked out on each element with the
+// custom properties in force there.
+TEST_F(SelectorCascadeTest, CustomPropertiesAndVar) {
+  Sheet(
+      "body { --accent: #00F; --pad: 3px; --a: var(--b); --b: var(--a) }\n"
+      "div { --pad: 5px }\n"
+      "p { color: var(--accent); padding-left: var(--pad); margin-left: var(--none, 7px);"
+      "    margin-right: var(--none); border-top-color: var(--a, red); margin-bottom: var(--a);"
+      "    font-weight: var(--weight, bold) }\n");
+  Open("body");
+  const Properties& p1 = Open("p");
+  EXPECT_EQ(ColorOf(p1), 0xFF0000u);
+  EXPECT_EQ(p1[P::PaddingLeft], PropValue("3px"));
+  EXPECT_EQ(p1[P::MarginLeft], PropValue("7px")) << "the fallback";
+  EXPECT_TRUE(p1[P::MarginRight].IsIntValue(NotSetValue)) << "missing without fallback: the initial value";
+  EXPECT_TRUE(p1[P::MarginBottom].IsIntValue(NotSetValue)) << "a cycle: the initial value";
+  EXPECT_EQ(p1[P::BorderTopColor], PropValue(ColorRef{0x0000FF})) << "a cycle with a fallback: the fallback";
+  EXPECT_EQ(p1[P::FontWeight], PropValue("bold"));
+  stack.PopElement("p");
+  Open("div");
+  EXPECT_EQ(Open("p")[P::PaddingLeft], PropValue("5px")) << "the nearer declaration";
+}
+
+// An important declaration outweighs every normal one, whatever its selector, and the
+// style attribute too; among important ones, specificity and order decide as usual.
+TEST_F(SelectorCascadeTest, ImportantDeclarationsComeLast) {
+  Sheet(
+      "div.w { margin-left: 0 !important; margin-right: 1px ! important; color: red }\n"
+      "#x { margin-left: 220px; margin-right: 220px }\n"
+      "div { margin-right: 2px !important }\n");
+  const Properties& div = stack.PushElement("div", "w", "x", StyleAttr({{"margin-left", "5px"}}), "", "");
+  EXPECT_EQ(div[P::MarginLeft], PropValue("0"));
+  EXPECT_EQ(div[P::MarginRight], PropValue("1px"));
+  EXPECT_EQ(ColorOf(div), 0x0000FFu);
+}
+
+TEST_F(SelectorCascadeTest, InheritInitialAndUnset) {
+  Sheet(
+      "div { color: red; background-color: blue; font-style: italic; margin-top: 9px }\n"
+      "p.i { color: inherit; background-color: inherit; margin-top: inherit }\n"
+      "p.n { color: initial; font-style: initial; background-color: initial }\n"
+      "p.u { color: unset; background-color: unset }\n"
+      "p { color: green; background-color: yellow; font-style: normal }\n");
+  Open("div");
+  const Properties& inherit = Open("p", "i");
+  EXPECT_EQ(ColorOf(inherit), 0x0000FFu);
+  EXPECT_EQ(inherit[P::BackgroundColor], PropValue(ColorRef{0xFF0000}));
+  EXPECT_EQ(inherit[P::MarginTop], PropValue("9px"));
+  stack.PopElement("p");
+  const Properties& initial = Open("p", "n");
+  EXPECT_EQ(ColorOf(initial), 0u) << "the document's base colour";
+  EXPECT_EQ(initial[P::FontStyle], PropValue("none"));
+  EXPECT_FALSE(initial[P::BackgroundColor].IsAssigned());
+  stack.PopElement("p");
+  const Properties& unset = Open("p", "u");
+  EXPECT_EQ(ColorOf(unset), 0x0000FFu) << "color is inherited";
+  EXPECT_FALSE(unset[P::BackgroundColor].IsAssigned()) << "background-color is not";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "vocabulary/ascii_case.h"
 #include "styles/lengths.h"
@@ -23,7 +24,7 @@ constexpr ColorRef Sys(int n) { return kSystemColors[n]; }
 
 constexpr NamedColor kUnsortedNames[] = {
     {"transparent", NoColor},
-    // The 147 CSS colour keywords.
+    // The 148 CSS colour keywords.
     {"aliceblue", Hex(0xF0F8FF)}, {"antiquewhite", Hex(0xFAEBD7)}, {"aqua", Hex(0x00FFFF)},
     {"aquamarine", Hex(0x7FFFD4)}, {"azure", Hex(0xF0FFFF)}, {"beige", Hex(0xF5F5DC)},
     {"bisque", Hex(0xFFE4C4)}, {"black", Hex(0x000000)}, {"blanchedalmond", Hex(0xFFEBCD)},
@@ -63,7 +64,7 @@ constexpr NamedColor kUnsortedNames[] = {
     {"palegoldenrod", Hex(0xEEE8AA)}, {"palegreen", Hex(0x98FB98)}, {"paleturquoise", Hex(0xAFEEEE)},
     {"palevioletred", Hex(0xDB7093)}, {"papayawhip", Hex(0xFFEFD5)}, {"peachpuff", Hex(0xFFDAB9)},
     {"peru", Hex(0xCD853F)}, {"pink", Hex(0xFFC0CB)}, {"plum", Hex(0xDDA0DD)},
-    {"powderblue", Hex(0xB0E0E6)}, {"purple", Hex(0x800080)}, {"red", Hex(0xFF0000)},
+    {"powderblue", Hex(0xB0E0E6)}, {"purple", Hex(0x800080)}, {"rebeccapurple", Hex(0x663399)}, {"red", Hex(0xFF0000)},
     {"rosybrown", Hex(0xBC8F8F)}, {"royalblue", Hex(0x4169E1)}, {"saddlebrown", Hex(0x8B4513)},
     {"salmon", Hex(0xFA8072)}, {"sandybrown", Hex(0xF4A460)}, {"seagreen", Hex(0x2E8B57)},
     {"seashell", Hex(0xFFF5EE)}, {"sienna", Hex(0xA0522D)}, {"silver", Hex(0xC0C0C0)},
@@ -87,7 +88,7 @@ constexpr NamedColor kUnsortedNames[] = {
 };
 
 constexpr size_t kNamedCount = std::size(kUnsortedNames);
-static_assert(kNamedCount == 1 + 147 + 28);
+static_assert(kNamedCount == 1 + 148 + 28);
 
 constexpr std::array<NamedColor, kNamedCount> SortNames() {
   std::array<NamedColor, kNamedCount> out{};
@@ -155,19 +156,115 @@ uint8_t RgbComponent(std::string_view text) {
   return static_cast<uint8_t>(value);
 }
 
+// A colour seen through: paper lies beneath everything we draw, so a colour with an
+// alpha below 1 is drawn as that colour over white. Fully transparent is no colour.
+std::optional<ColorRef> OverPaper(double r, double g, double b, double alpha) {
+  if (!(alpha > 0)) return NoColor;
+  if (alpha >= 1) return Rgb(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b));
+  auto mix = [&](double c) { return static_cast<uint8_t>(std::clamp(std::nearbyint(c * alpha + 255 * (1 - alpha)), 0.0, 255.0)); };
+  return Rgb(mix(r), mix(g), mix(b));
+}
+
+// The arguments of a colour function: separated by commas, or by spaces with the alpha
+// after a slash.
+std::vector<std::string_view> ColorArguments(std::string_view inner) {
+  std::vector<std::string_view> args;
+  const bool commas = inner.find(',') != std::string_view::npos;
+  size_t i = 0;
+  while (i <= inner.size()) {
+    size_t end = i;
+    if (commas) {
+      end = inner.find(',', i);
+      if (end == std::string_view::npos) end = inner.size();
+      args.push_back(Trim(inner.substr(i, end - i)));
+      i = end + 1;
+      continue;
+    }
+    while (i < inner.size() && IsBlank(inner[i])) ++i;
+    if (i >= inner.size()) break;
+    if (inner[i] == '/') {
+      args.push_back("/");
+      ++i;
+      continue;
+    }
+    end = i;
+    while (end < inner.size() && !IsBlank(inner[end]) && inner[end] != '/') ++end;
+    args.push_back(inner.substr(i, end - i));
+    i = end;
+  }
+  if (!commas) {
+    // "r g b / a": the slash only separates.
+    for (size_t k = 0; k < args.size(); ++k) {
+      if (args[k] == "/") {
+        if (k != 3) return {};
+        args.erase(args.begin() + static_cast<long>(k));
+        break;
+      }
+    }
+  }
+  return args;
+}
+
+// An alpha value: a number from 0 to 1 or a percentage; none for anything else.
+std::optional<double> AlphaValue(std::string_view text) {
+  const DecodedSize size = DecodeSize(text);
+  if (!size.ok) return std::nullopt;
+  if (size.unit == "%") return std::clamp(size.value / 100, 0.0, 1.0);
+  if (!size.unit.empty()) return std::nullopt;
+  return std::clamp(size.value, 0.0, 1.0);
+}
+
 std::optional<ColorRef> ParseRgb(std::string_view text) {
   const size_t open = text.find('(');
   if (open == std::string_view::npos) return std::nullopt;
   const size_t close = text.find(')', open + 1);
   if (close == std::string_view::npos) return std::nullopt;
-  std::string_view inner = text.substr(open + 1, close - open - 1);
-  std::array<uint8_t, 3> c{};
-  for (int i = 0; i < 3 && !inner.empty(); ++i) {
-    const size_t comma = inner.find(',');
-    c[i] = RgbComponent(inner.substr(0, comma));
-    inner = comma == std::string_view::npos ? std::string_view() : inner.substr(comma + 1);
+  const std::vector<std::string_view> args = ColorArguments(text.substr(open + 1, close - open - 1));
+  std::array<double, 3> c{};
+  for (size_t i = 0; i < 3 && i < args.size(); ++i) c[i] = RgbComponent(args[i]);
+  double alpha = 1;
+  if (args.size() > 3) alpha = AlphaValue(args[3]).value_or(1);
+  return OverPaper(c[0], c[1], c[2], alpha);
+}
+
+std::optional<ColorRef> ParseHsl(std::string_view text) {
+  const size_t open = text.find('(');
+  if (open == std::string_view::npos) return std::nullopt;
+  const size_t close = text.find(')', open + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::vector<std::string_view> args = ColorArguments(text.substr(open + 1, close - open - 1));
+  if (args.size() < 3) return std::nullopt;
+  const DecodedSize hue = DecodeSize(args[0]);
+  const DecodedSize sat = DecodeSize(args[1]);
+  const DecodedSize light = DecodeSize(args[2]);
+  if (!hue.ok || !sat.ok || !light.ok) return std::nullopt;
+  double h = hue.value;
+  if (hue.unit == "turn") {
+    h *= 360;
+  } else if (hue.unit == "rad") {
+    h *= 180 / 3.14159265358979323846;
+  } else if (hue.unit == "grad") {
+    h *= 0.9;
+  } else if (!hue.unit.empty() && hue.unit != "deg") {
+    return std::nullopt;
   }
-  return Rgb(c[0], c[1], c[2]);
+  h = std::fmod(std::fmod(h, 360) + 360, 360) / 360;
+  const double s = std::clamp(sat.value / 100, 0.0, 1.0);
+  const double l = std::clamp(light.value / 100, 0.0, 1.0);
+  const double m2 = l <= 0.5 ? l * (s + 1) : l + s - l * s;
+  const double m1 = l * 2 - m2;
+  auto hueToRgb = [&](double t) {
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    if (t * 6 < 1) return m1 + (m2 - m1) * t * 6;
+    if (t * 2 < 1) return m2;
+    if (t * 3 < 2) return m1 + (m2 - m1) * (2.0 / 3 - t) * 6;
+    return m1;
+  };
+  double alpha = 1;
+  if (args.size() > 3) alpha = AlphaValue(args[3]).value_or(1);
+  return OverPaper(std::nearbyint(hueToRgb(h + 1.0 / 3) * 255), std::nearbyint(hueToRgb(h) * 255),
+                   std::nearbyint(hueToRgb(h - 1.0 / 3) * 255), alpha);
 }
 
 int HexDigit(char c) {
@@ -184,6 +281,7 @@ std::optional<ColorRef> ParseColorText(std::string_view text, bool requireHash) 
   text = Trim(text);
   if (text.empty()) return std::nullopt;
   if (ascii::FindIgnoreCase(text, "rgb") != std::string_view::npos) return ParseRgb(text);
+  if (ascii::StartsWithIgnoreCase(text, "hsl")) return ParseHsl(text);
   if (text.front() != '#') {
     if (auto named = LookupName(text)) return named;
   }
@@ -199,6 +297,12 @@ std::optional<ColorRef> ParseColorText(std::string_view text, bool requireHash) 
     const int d = HexDigit(ch);
     if (d < 0) return std::nullopt;
     n = n * 16 + static_cast<uint32_t>(d);
+  }
+  if (hash != std::string_view::npos && (text.size() == 4 || text.size() == 8)) {
+    // #rgba and #rrggbbaa: the last digits are the alpha.
+    const bool shortForm = text.size() == 4;
+    auto digit = [&](size_t i) { return shortForm ? HexDigit(text[i]) * 17 : HexDigit(text[2 * i]) * 16 + HexDigit(text[2 * i + 1]); };
+    return OverPaper(digit(0), digit(1), digit(2), digit(3) / 255.0);
   }
   if (text.size() <= 3) {
     // #f0a is #ff00aa: every digit doubled.

@@ -64,6 +64,33 @@ TEST(ParseColorTextTest, HexRgbAndNames) {
   }
 }
 
+// Colours with an alpha below 1 are drawn over the paper: they blend with white.
+TEST(ParseColorTextTest, ColourFunctionsAndAlpha) {
+  const ColorCase cases[] = {
+      {"rgba(255, 0, 0, 1)", true, Rgb(255, 0, 0)},
+      {"rgba(0,0,0,.5)", true, Rgb(128, 128, 128)},
+      {"rgba(0, 0, 0, 0)", true, NoColor},
+      {"rgb(0 128 255)", true, Rgb(0, 128, 255)},
+      {"rgb(0 0 0 / 25%)", true, Rgb(191, 191, 191)},
+      {"rgb(0 0 0 /)", true, Rgb(0, 0, 0)},
+      {"hsl(0, 100%, 50%)", true, Rgb(255, 0, 0)},
+      {"hsl(120deg 100% 25%)", true, Rgb(0, 128, 0)},
+      {"hsl(0.5turn, 100%, 50%)", true, Rgb(0, 255, 255)},
+      {"hsla(240, 100%, 50%, 0.5)", true, Rgb(128, 128, 255)},
+      {"HSL(60, 100%, 50%)", true, Rgb(255, 255, 0)},
+      {"hsl(0, 100%)", true, std::nullopt},
+      {"hsl(red, 1%, 1%)", true, std::nullopt},
+      {"#f008", true, Rgb(255, 119, 119)},
+      {"#ff000080", true, Rgb(255, 127, 127)},
+      {"#0000", true, NoColor},
+      {"rebeccapurple", true, Rgb(0x66, 0x33, 0x99)},
+  };
+  for (const ColorCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseColorText(c.text, c.requireHash), c.expected);
+  }
+}
+
 TEST(ParseColorTextTest, SystemColoursComeFromTheFixedLightTheme) {
   const struct {
     const char* name;

@@ -55,9 +55,19 @@ double StepFontSize(int step, double size, const FontSizeScale& scale) {
 
 double FontSizeFromText(std::string_view text, double parentSize, const FontSizeScale& scale) {
   using ascii::EqualsIgnoreCase;
-  const DecodedSize size = DecodeSize(text);
   const double p = parentSize;
   constexpr double dpi = kScreenDpi;
+  const std::function<std::optional<double>(std::string_view)> leaf =
+      [&](std::string_view word) -> std::optional<double> {
+    const DecodedSize s = DecodeSize(word);
+    if (!s.ok || s.unit.empty()) return std::nullopt;
+    const double sentinel = -1e300;
+    const double points = FontSizeFromText(word, p, FontSizeScale(sentinel));
+    if (points == sentinel) return std::nullopt;
+    return points;
+  };
+  if (std::optional<double> calc = EvaluateCalc(text, leaf)) return *calc;
+  const DecodedSize size = DecodeSize(text);
   if (size.ok) {
     const double v = size.value;
     const std::string_view u = size.unit;
@@ -71,6 +81,8 @@ double FontSizeFromText(std::string_view text, double parentSize, const FontSize
     if (EqualsIgnoreCase(u, "cm")) return v * 72 * 0.3937007874015748;
     if (EqualsIgnoreCase(u, "mm")) return v * 72 * 0.03937007874015748;
     if (EqualsIgnoreCase(u, "pc")) return v * 12;
+    if (EqualsIgnoreCase(u, "ch")) return p * v * 0.5;
+    if (auto unit = AbsoluteUnitPixels(u)) return v * *unit * 72 / dpi;
     return scale.DefaultFontSize();
   }
   std::string_view word = text;

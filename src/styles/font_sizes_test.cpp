@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "styles/lengths.h"
+
 namespace folium {
 namespace {
 
@@ -64,6 +66,17 @@ TEST(FontSizeFromTextTest, UnitsKeywordsAndRelativeSizes) {
     SCOPED_TRACE(c.text);
     EXPECT_NEAR(FontSizeFromText(c.text, c.parent, scale), c.expected, 1e-9);
   }
+}
+
+TEST(FontSizeFromTextTest, RootUnitsAndCalc) {
+  const FontSizeScale scale(12);
+  SetDocumentLengthBasis({/*RemPixels=*/16, /*PageWidth=*/800, /*PageHeight=*/1000});
+  EXPECT_DOUBLE_EQ(FontSizeFromText("1.5rem", 10, scale), 18);  // 24 pixels
+  EXPECT_DOUBLE_EQ(FontSizeFromText("1vw", 10, scale), 6);       // 8 pixels
+  EXPECT_DOUBLE_EQ(FontSizeFromText("calc(1em + 2pt)", 10, scale), 12);
+  EXPECT_DOUBLE_EQ(FontSizeFromText("calc(150% - 1rem)", 20, scale), 18);
+  EXPECT_DOUBLE_EQ(FontSizeFromText("calc(1em + 1)", 10, scale), 12) << "not a size: the default";
+  SetDocumentLengthBasis({});
 }
 
 TEST(FontSizeFromTextTest, KeywordsFollowAnotherDefaultSize) {

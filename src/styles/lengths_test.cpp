@@ -84,6 +84,33 @@ TEST(LengthToPixelsTest, ConvertsEveryUnitAt96Dpi) {
   }
 }
 
+// Units against the document (root font size, page box) and calc() over mixed units.
+TEST(LengthToPixelsTest, DocumentUnitsAndCalc) {
+  SetDocumentLengthBasis({/*RemPixels=*/20, /*PageWidth=*/800, /*PageHeight=*/1000});
+  const LengthCase cases[] = {
+      {"1.5rem", false, 0, 0, 30},
+      {"2ch", false, 0, 0, 16},
+      {"10vw", false, 0, 0, 80},
+      {"10vh", false, 0, 0, 100},
+      {"10vmin", false, 0, 0, 80},
+      {"10vmax", false, 0, 0, 100},
+      {"calc(50% - 2rem)", false, 600, 0, 260},
+      {"calc( 2 * (1em + 4px) )", false, 0, 0, 40},
+      {"calc(100px / 3)", false, 0, 0, 33},
+      {"CALC(1in - 6px)", false, 0, 0, 90},
+      {"calc(10px + 2)", false, 0, 7, 7},      // a length plus a number is no length
+      {"calc(10px * 2px)", false, 0, 7, 7},
+      {"calc(10px / 0)", false, 0, 7, 7},
+      {"calc(10px + 1xx)", false, 0, 7, 7},
+      {"calc(10px", false, 0, 7, 7},
+  };
+  for (const LengthCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(LengthToPixels(c.text, c.relative, c.base, c.defaultValue, 8, 16), c.expected);
+  }
+  SetDocumentLengthBasis({});
+}
+
 TEST(LengthToPixelsTest, RoundsPercentagesHalfToEven) {
   EXPECT_EQ(LengthToPixels("50%", false, 5, 0, 0, 0), 2);   // 2.5
   EXPECT_EQ(LengthToPixels("50%", false, 7, 0, 0, 0), 4);   // 3.5

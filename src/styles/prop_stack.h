@@ -3,6 +3,8 @@
 // read. Index 0 holds the base set of the whole document.
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -53,13 +55,20 @@ class HtmlPropStack : public PropStack {
 
   // Opens an element: a new set inherits from the top one, is pushed, and takes the
   // cascade of the style sheet.
+  // `attributes` are the element's attributes (names in any case), for selectors that
+  // test them.
   Properties& PushElement(std::string_view name, std::string_view classKey, std::string_view idKey,
-                          StyleAttrPtr styleAttr, std::string_view title, std::string_view pseudo);
+                          StyleAttrPtr styleAttr, std::string_view title, std::string_view pseudo,
+                          std::vector<std::pair<std::string, std::string>> attributes = {});
 
   // Closes the innermost open element of that name (nothing happens when none is open
   // above the base set). Sets that were opened inside it stay, inheriting from what is
   // now below them, so misnested markup ends only the element that was closed.
   void PopElement(std::string_view name);
+
+  // The style of the top element's ::before or ::after box, inheriting from the
+  // element; null when no rule gives that box content.
+  std::unique_ptr<Properties> GeneratedStyle(PseudoElement which);
 
   StyleList* Styles = nullptr;
   // The reader's current source position, passed to OnInlineBorderEnd.
@@ -67,6 +76,9 @@ class HtmlPropStack : public PropStack {
   // Called when PopElement closes an element that has a border style; the document ends
   // the element's inline border there.
   std::function<void(const Properties& props, int sourcePos)> OnInlineBorderEnd;
+  // Fills in what follows an element being opened (its later siblings, whether it is
+  // empty), for selectors that ask; nothing is known without it.
+  std::function<void(ElementData& element)> LookAhead;
 
  private:
   const StyleList& SheetOrEmpty() const;

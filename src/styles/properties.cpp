@@ -3,6 +3,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "vocabulary/ascii_case.h"
 #include "vocabulary/charsets.h"
@@ -11,6 +12,7 @@
 #include "styles/font_sizes.h"
 #include "styles/lengths.h"
 #include "styles/my_font.h"
+#include "styles/named_values.h"
 #include "styles/prop_stack.h"
 #include "styles/style_list.h"
 #include "styles/style_words.h"
@@ -115,6 +117,81 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+// Values that cannot be read before the cascade is done: the keywords that name another
+// value, and references to custom properties.
+bool IsDeferredValue(std::string_view v) {
+  return v == "inherit" || v == "initial" || v == "unset" || v.find("var(") != std::string_view::npos;
+}
+
+bool IsContentProperty(std::string_view name) {
+  return name == "content" || name == "counter-reset" || name == "counter-increment" || name == "quotes";
+}
+
+// Writes `value` under `name` into a shared map, copying the map first when others hold it.
+void PutNamed(std::shared_ptr<const NamedValues>& map, std::string_view name, std::string_view value) {
+  auto copy = map ? std::make_shared<NamedValues>(*map) : std::make_shared<NamedValues>();
+  (*copy)[std::string(name)] = std::string(value);
+  map = std::move(copy);
+}
+
+void MergeNamed(std::shared_ptr<const NamedValues>& into, const std::shared_ptr<const NamedValues>& from) {
+  if (!from || from->empty()) return;
+  if (!into || into->empty()) {
+    into = from;
+    return;
+  }
+  auto copy = std::make_shared<NamedValues>(*into);
+  for (const auto& [k, v] : *from) (*copy)[k] = v;
+  into = std::move(copy);
+}
+
+// Replaces every var(--name[, fallback]) in `text`; false when a name has no value and no
+// fallback, or the references run in a circle.
+bool SubstituteVars(std::string_view text, const NamedValues* custom, std::string& out, int depth) {
+  if (depth > 16) return false;
+  out.clear();
+  size_t i = 0;
+  for (;;) {
+    const size_t at = text.find("var(", i);
+    if (at == std::string_view::npos) {
+      out.append(text.substr(i));
+      return true;
+    }
+    out.append(text.substr(i, at - i));
+    // The reference runs to its balancing parenthesis.
+    size_t j = at + 4;
+    int nest = 0;
+    size_t comma = std::string_view::npos;
+    for (; j < text.size(); ++j) {
+      const char c = text[j];
+      if (c == '(') ++nest;
+      if (c == ')') {
+        if (nest == 0) break;
+        --nest;
+      }
+      if (c == ',' && nest == 0 && comma == std::string_view::npos) comma = j;
+    }
+    if (j >= text.size()) return false;
+    const std::string_view inner = text.substr(at + 4, j - at - 4);
+    const std::string_view name = Trim(comma == std::string_view::npos ? inner : inner.substr(0, comma - at - 4));
+    std::string resolved;
+    bool found = false;
+    if (custom) {
+      auto it = custom->find(name);
+      if (it != custom->end() && !Trim(it->second).empty()) {
+        found = SubstituteVars(it->second, custom, resolved, depth + 1);
+        if (!found && depth + 1 > 16) return false;
+      }
+    }
+    if (!found) {
+      if (comma == std::string_view::npos) return false;
+      if (!SubstituteVars(Trim(text.substr(comma + 1, j - comma - 1)), custom, resolved, depth + 1)) return false;
+    }
+    out.append(resolved);
+    i = j + 1;
+  }
+}
+
 // Used when a set has no usable font size at all (a set that never went through the
 // cascade).
 constexpr double kFallbackFontSize = FontSizeScale::kStandardSize;
@@ -153,6 +230,7 @@ void Properties::InheritFrom(std::string_view name, const Properties& parent) {
   for (int i = 0; i < kPropCount; ++i) inheritance.Apply(i, Values[i]);
   if (inheritance.FromSection()) SetHere = parent.SetHere;
   DefaultFontName = parent.DefaultFontName;
+  CustomProps = parent.CustomProps;
   InheritedBackground = parent.InheritedBackground;
   FontCharset = parent.FontCharset;
   TextCodePage = parent.TextCodePage;
@@ -179,6 +257,10 @@ void Properties::ApplyRules(const StyleList& styles, std::string_view name, int 
   const std::string lowId = ToLower(idKey);
   const std::string lowClass = ToLower(classKey);
   ApplyLookup(styles, lowName, stackIndex, lowPseudo, lowId, lowClass, styleAttr.get());
+  const Properties* parent = OwnerStack && stackIndex >= 1 && stackIndex <= OwnerStack->Count()
+                                 ? &(*OwnerStack)[stackIndex - 1]
+                                 : nullptr;
+  ResolveDeferredValues(*this, parent, styles.DefaultProperties());
 
   PropValue& newSize = Values[Idx(P::FontSize)];
   if (newSize.IsText()) newSize = FontSizeFromText(newSize.Text(), parentSize, styles.FontSizes());
@@ -222,7 +304,26 @@ void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int st
   const bool hasI = !id.empty();
   const FontSizeScale& sizes = styles.FontSizes();
   KeyBuilder kb;
-  auto simple = [&](std::initializer_list<std::string_view> parts) { styles.MergeRules(kb.Make(parts), *this); };
+
+  // Rules with selectors beyond the keys join the keyed ones by specificity: each is
+  // merged before the first keyed rule of greater specificity, so that where none
+  // matches, the keyed rules apply exactly as they always have.
+  std::vector<StyleList::MatchedRule> matched;
+  if (Element && styles.HasSelectorRules()) styles.MatchSelectorRules(*Element, PseudoElement::None, matched);
+  // The important rules come last, after the style attribute.
+  size_t normalCount = 0;
+  while (normalCount < matched.size() && !matched[normalCount].important) ++normalCount;
+  size_t nextMatched = 0;
+  auto mergeBelow = [&](uint32_t specificity) {
+    while (nextMatched < normalCount && matched[nextMatched].specificity < specificity) {
+      Merge(*matched[nextMatched++].declarations, sizes);
+    }
+  };
+  auto simple = [&](std::initializer_list<std::string_view> parts) {
+    const std::string_view key = kb.Make(parts);
+    if (nextMatched < normalCount) mergeBelow(KeySpecificity(key));
+    styles.MergeRules(key, *this);
+  };
 
   if (t == "a" && hasS) simple({"::", s});
   if (plain) simple({t});
@@ -261,8 +362,10 @@ void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int st
     const StyleList::Element element{t, classKey, id, s};
     const PropStack* stack = OwnerStack;
     StyleList::AncestorFilter filter;
+    const std::function<void(uint32_t)> before = [&](uint32_t specificity) { mergeBelow(specificity); };
     auto desc = [&](std::initializer_list<std::string_view> parts) {
-      styles.MergeDescendantRules(kb.Make(parts), *this, element, stack, stackIndex, filter);
+      styles.MergeDescendantRules(kb.Make(parts), *this, element, stack, stackIndex, filter,
+                                  normalCount == 0 ? std::function<void(uint32_t)>() : before);
     };
     if (plain) desc({t});
     if (hasS) desc({":", s});
@@ -297,10 +400,15 @@ void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int st
     }
   }
 
+  mergeBelow(UINT32_MAX);
+  while (nextMatched < normalCount) Merge(*matched[nextMatched++].declarations, sizes);
   if (styleAttr) Merge(*styleAttr, sizes);
+  for (size_t i = normalCount; i < matched.size(); ++i) Merge(*matched[i].declarations, sizes);
 }
 
 void Properties::Merge(const Properties& rule, const FontSizeScale& sizes) {
+  MergeNamed(CustomProps, rule.CustomProps);
+  MergeNamed(ContentProps, rule.ContentProps);
   for (int i = 0; i < kPropCount; ++i) {
     const PropValue& v = rule.Values[i];
     if (!v.IsAssigned()) continue;
@@ -395,6 +503,7 @@ void Properties::ComputeLinkFonts(const StyleList& styles, int stackIndex) {
                            std::unique_ptr<Properties>& keep) -> Properties& {
     auto temp = std::make_unique<Properties>(stack);
     temp->InheritFrom(TagName, from);
+    temp->Element = Element;
     Properties* raw = temp.get();
     if (stack) {
       stack->Insert(index, std::move(temp));
@@ -492,6 +601,17 @@ void Properties::SetInheritedBackground() {
 bool Properties::StoreDeclaredValue(PropIndex index, std::string_view value, bool inStyleAttribute) {
   auto color = [&]() { return ParseColorText(value, false); };
   auto set = [&](PropIndex p, PropValue v) { Values[Idx(p)] = std::move(v); };
+  if (IsDeferredValue(value)) {
+    // Worked out once the element's parent and custom properties are known.
+    set(index, value);
+    if (index == P::BorderStyle) {
+      for (P side : {P::BorderTopStyle, P::BorderRightStyle, P::BorderBottomStyle, P::BorderLeftStyle}) set(side, value);
+    } else if (index == P::BorderColor) {
+      for (P side : {P::BorderTopColor, P::BorderRightColor, P::BorderBottomColor, P::BorderLeftColor}) set(side, value);
+    }
+    return true;
+  }
+  if (index == P::Color && value == "currentcolor") return false;
   switch (index) {
     case P::BorderStyle:
       set(P::BorderStyle, value);
@@ -563,6 +683,7 @@ bool Properties::StoreDeclaredValue(PropIndex index, std::string_view value, boo
 }
 
 void Properties::SetStyleAttributeValue(std::string_view property, std::string_view value) {
+  if (StoreNamedValue(*this, property, value)) return;
   if (const std::optional<PropIndex> index = PropIndexFromName(property)) StoreDeclaredValue(*index, value, true);
 }
 
@@ -831,5 +952,76 @@ bool Properties::HasBorderStyle() const {
 }
 
 bool Properties::ShowEmptyCells() const { return Values[Idx(P::EmptyCells)].IsTextValue("show"); }
+
+// Works out the values a rule left to the cascade's end: inherit, initial, unset and
+// var() references. A reference that finds nothing leaves the initial value.
+void ResolveDeferredValues(Properties& self, const Properties* parent, const Properties* defaults) {
+  auto& Values = self.Values;
+  std::string substituted;
+  for (int i = 0; i < kPropCount; ++i) {
+    const PropValue& v = Values[i];
+    if (!v.IsText() || !IsDeferredValue(v.Text())) continue;
+    const std::string text = v.Text();
+    auto initial = [&]() {
+      if (IsResetProp(i)) {
+        Values[i] = NotSetValue;
+      } else if (IsNotInherited(i) || !defaults) {
+        Values[i].Clear();
+      } else {
+        Values[i] = defaults->Values[i];
+      }
+    };
+    auto inherit = [&]() {
+      if (parent) {
+        Values[i] = parent->Values[i];
+      } else {
+        initial();
+      }
+    };
+    const bool inherited = !IsResetProp(i) && !IsNotInherited(i);
+    if (text == "inherit") {
+      inherit();
+    } else if (text == "initial") {
+      initial();
+    } else if (text == "unset") {
+      inherited ? inherit() : initial();
+    } else {
+      const bool ok = SubstituteVars(text, self.CustomProps.get(), substituted, 0);
+      initial();
+      if (ok) {
+        std::string value(Trim(substituted));
+        // Custom properties keep their case; the values they stand in for are read in
+        // lower case, as every other declaration is.
+        if (value.find("url(") == std::string::npos) {
+          for (char& c : value) c = ascii::ToLower(c);
+        }
+        if (value == "inherit" || (value == "unset" && inherited)) {
+          inherit();
+        } else if (!IsDeferredValue(value)) {
+          // Stored as a rule would store it; the sides of a border shorthand were given
+          // the same reference and are worked out in their own turn.
+          const PropValue sides[4] = {Values[Idx(P::BorderTopStyle)], Values[Idx(P::BorderRightStyle)],
+                                      Values[Idx(P::BorderBottomStyle)], Values[Idx(P::BorderLeftStyle)]};
+          StyleList::StoreRuleValue(self, PropName(PropAt(i)), value);
+          if (PropAt(i) == P::BorderStyle) {
+            for (int s = 0; s < 4; ++s) Values[Idx(P::BorderTopStyle) + s] = sides[s];
+          }
+        }
+      }
+    }
+  }
+}
+
+bool StoreNamedValue(Properties& props, std::string_view property, std::string_view value) {
+  if (property.starts_with("--")) {
+    PutNamed(props.CustomProps, property, value);
+    return true;
+  }
+  if (IsContentProperty(property)) {
+    PutNamed(props.ContentProps, property, value);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace folium

@@ -5,22 +5,26 @@
 // elements open, or belong to the style sheet (rule sets) and to style attributes.
 #include <array>
 #include <bitset>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/geometry.h"
 #include "styles/box_values.h"
 #include "styles/font_info.h"
 #include "styles/prop_index.h"
 #include "styles/prop_value.h"
+#include "styles/selectors.h"
 #include "styles/style_markers.h"
 
 namespace folium {
 
 class FontSizeScale;
+using NamedValues = std::map<std::string, std::string, std::less<>>;
 class MyFont;
 class PropStack;
 class StyleList;
@@ -178,6 +182,20 @@ class Properties {
   std::array<PropValue, kPropCount> Values;
   std::bitset<kPropCount> SetHere;
   const uint64_t SerialNumber;
+
+  // What selectors may ask of the element (null for sets that are no element's).
+  std::shared_ptr<const ElementData> Element;
+  // The element's last element child opened so far, and how many children of each name
+  // it has had, for the positions of the next child.
+  std::shared_ptr<const ElementData> LastChild;
+  std::unique_ptr<std::unordered_map<std::string, int>> ChildNameCounts;
+
+  // Custom properties ("--name") in force on the element, its own and inherited; for a
+  // rule set or style attribute, those it declares. Shared until changed.
+  std::shared_ptr<const NamedValues> CustomProps;
+  // Declarations outside the 61 properties that generated content reads (content,
+  // counter-reset, counter-increment, quotes); not inherited.
+  std::shared_ptr<const NamedValues> ContentProps;
 
  private:
   friend class StyleList;

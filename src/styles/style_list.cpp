@@ -6,6 +6,7 @@
 #include "vocabulary/ascii_case.h"
 #include "styles/prop_index.h"
 #include "styles/prop_stack.h"
+#include "styles/named_values.h"
 #include "styles/properties.h"
 
 namespace folium {
@@ -30,6 +31,7 @@ struct StyleList::Entry {
   uint64_t sequence = 0;
   uint64_t order = 0;
   std::vector<SelectorPart> parts;  // [0] is the subject
+  uint32_t specificity = 0;
   // Filter bits of everything the ancestor words name.
   std::array<uint64_t, 4> required{};
 };
@@ -106,6 +108,12 @@ void StyleList::Clear() {
   entries_.clear();
   defaultProps_ = nullptr;
   sequenceCounter_ = kFirstSequenceNumber;
+  rulesById_.clear();
+  rulesByClass_.clear();
+  rulesByTag_.clear();
+  anyElementRules_.clear();
+  selectorRuleCount_ = 0;
+  needsLookAhead_ = false;
   Page = PageRules();
 }
 
@@ -160,6 +168,9 @@ Properties& StyleList::Add(std::string_view key, std::unique_ptr<Properties> pro
         }
         i = j;
       }
+      e->specificity += (part.id.empty() ? 0 : 1u << 16) +
+                        static_cast<uint32_t>(part.classes.size() + (part.pseudo.empty() ? 0 : 1)) * 256 +
+                        (part.name.empty() ? 0 : 1);
       if (w > 0) {
         if (!part.name.empty()) AddFilterBit(e->required, 't', part.name);
         for (const std::string& c : part.classes) AddFilterBit(e->required, '.', c);
@@ -204,7 +215,14 @@ void StyleList::SetLinkColor(std::string_view name, ColorRef color) {
 
 void StyleList::SetRuleValue(std::string_view key, std::string_view property, std::string_view value) {
   const std::optional<PropIndex> index = PropIndexFromName(property);
-  if (!index) return;
+  if (!index) {
+    if (property.starts_with("--") || property == "content" || property.starts_with("counter-") || property == "quotes") {
+      Properties* props = Find(key);
+      if (!props) props = &Add(key, std::make_unique<Properties>());
+      StoreNamedValue(*props, property, value);
+    }
+    return;
+  }
   const std::string lowKey = ToLower(key);
   Properties* props = Find(lowKey);
   std::unique_ptr<Properties> fresh;
@@ -239,7 +257,8 @@ void StyleList::MergeRules(std::string_view key, Properties& target) const {
 }
 
 void StyleList::MergeDescendantRules(std::string_view subject, Properties& target, const Element& element,
-                                     const PropStack* stack, int stackIndex, AncestorFilter& filter) const {
+                                     const PropStack* stack, int stackIndex, AncestorFilter& filter,
+                                     const std::function<void(uint32_t)>& beforeMerge) const {
   auto it = descendants_.find(subject);
   if (it == descendants_.end()) return;
   if (!filter.ready) {
@@ -256,7 +275,10 @@ void StyleList::MergeDescendantRules(std::string_view subject, Properties& targe
   for (const Entry* e : it->second) {
     bool possible = true;
     for (size_t w = 0; w < 4; ++w) possible = possible && (e->required[w] & ~filter.bits[w]) == 0;
-    if (possible && MatchesContext(*e, element, stack, stackIndex)) target.Merge(*e->props, fontSizes_);
+    if (possible && MatchesContext(*e, element, stack, stackIndex)) {
+      if (beforeMerge) beforeMerge(e->specificity);
+      target.Merge(*e->props, fontSizes_);
+    }
   }
 }
 
@@ -292,6 +314,83 @@ bool StyleList::MatchesContext(const Entry& entry, const Element& element, const
     --a;
   }
   return true;
+}
+
+void StyleList::StoreRuleValue(Properties& declarations, std::string_view property, std::string_view value) {
+  if (StoreNamedValue(declarations, property, value)) return;
+  if (const std::optional<PropIndex> index = PropIndexFromName(property)) {
+    declarations.StoreDeclaredValue(*index, value, false);
+  }
+}
+
+void StyleList::AddSelectorRule(Selector selector, std::shared_ptr<const Properties> declarations, bool important) {
+  if (selector.compounds.empty() || !declarations) return;
+  needsLookAhead_ = needsLookAhead_ || folium::NeedsLookAhead(selector);
+  const Compound& subject = selector.compounds.back();
+  const SimpleTest* id = nullptr;
+  const SimpleTest* cls = nullptr;
+  const SimpleTest* tag = nullptr;
+  for (const SimpleTest& t : subject.tests) {
+    if (t.negated) continue;
+    if (t.kind == SimpleTest::Id && !id) id = &t;
+    if (t.kind == SimpleTest::Class && !cls) cls = &t;
+    if (t.kind == SimpleTest::Tag && !tag) tag = &t;
+  }
+  std::vector<SelectorRule>* list = &anyElementRules_;
+  if (id) {
+    list = &rulesById_[id->name];
+  } else if (cls) {
+    list = &rulesByClass_[cls->name];
+  } else if (tag) {
+    list = &rulesByTag_[tag->name];
+  }
+  list->push_back({std::move(selector), std::move(declarations), selectorRuleCount_++, important});
+}
+
+void StyleList::CollectMatches(const std::vector<SelectorRule>* rules, const ElementData& element,
+                               PseudoElement which, std::vector<MatchedRule>& out) const {
+  if (!rules) return;
+  for (const SelectorRule& r : *rules) {
+    if (r.selector.pseudoElement == which && MatchesSelector(r.selector, element)) {
+      out.push_back({r.selector.specificity, r.order, r.declarations.get(), r.important});
+    }
+  }
+}
+
+void StyleList::MatchSelectorRules(const ElementData& element, PseudoElement which,
+                                   std::vector<MatchedRule>& out) const {
+  out.clear();
+  if (selectorRuleCount_ == 0) return;
+  auto find = [](const StringMap<std::vector<SelectorRule>>& map, std::string_view key) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+  };
+  if (!element.Id.empty()) CollectMatches(find(rulesById_, element.Id), element, which, out);
+  if (!rulesByClass_.empty()) {
+    std::string_view rest = element.ClassKey;
+    while (!rest.empty()) {
+      const size_t dot = rest.find('.');
+      const std::string_view name = rest.substr(0, dot);
+      // A class written twice on the element must not apply its rules twice.
+      bool seen = false;
+      for (std::string_view before = element.ClassKey.substr(0, static_cast<size_t>(name.data() - element.ClassKey.data()));
+           !before.empty();) {
+        const size_t d = before.find('.');
+        if (before.substr(0, d) == name) seen = true;
+        if (d == std::string_view::npos) break;
+        before.remove_prefix(d + 1);
+      }
+      if (!name.empty() && !seen) CollectMatches(find(rulesByClass_, name), element, which, out);
+      if (dot == std::string_view::npos) break;
+      rest.remove_prefix(dot + 1);
+    }
+  }
+  CollectMatches(find(rulesByTag_, element.Tag), element, which, out);
+  CollectMatches(&anyElementRules_, element, which, out);
+  std::sort(out.begin(), out.end(), [](const MatchedRule& a, const MatchedRule& b) {
+    if (a.important != b.important) return b.important;
+    return a.specificity != b.specificity ? a.specificity < b.specificity : a.order < b.order;
+  });
 }
 
 }  // namespace folium

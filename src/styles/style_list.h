@@ -12,6 +12,8 @@
 // of the word before it ends with ">": "div ul > li" read as rule 12 is "li 212ul> div".
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@
 #include "styles/font_sizes.h"
 #include "styles/media_query.h"
 #include "styles/page_rules.h"
+#include "styles/selectors.h"
 
 namespace folium {
 
@@ -81,6 +84,12 @@ class StyleList {
   MediaContext Media;
   PageRules Page;
 
+  // The absolute URL of the document, against which @import in its style elements is
+  // resolved ("file:///site/index.html"); empty: such imports are not read.
+  std::string DocumentUrl;
+  // The descriptors of each @font-face rule read, for the font loader.
+  std::vector<std::map<std::string, std::string, std::less<>>> FontFaces;
+
   // --- the cascade's lookups ---------------------------------------------------------
 
   struct Element {
@@ -104,8 +113,34 @@ class StyleList {
   // match the element's ancestors on `stack` (indices stackIndex - 1 down to 1), in the
   // order of their number of ancestor words, then of their sequence numbers.
   void MergeDescendantRules(std::string_view subject, Properties& target, const Element& element,
-                            const PropStack* stack, int stackIndex, AncestorFilter& filter) const;
+                            const PropStack* stack, int stackIndex, AncestorFilter& filter,
+                            const std::function<void(uint32_t)>& beforeMerge = {}) const;
   bool HasDescendantRules() const { return !descendants_.empty(); }
+
+  // --- rules beyond compound keys (selectors.h) --------------------------------------
+
+  // Stores a rule whose selector the keys cannot express. The rules of one selector list
+  // share their declarations.
+  // Important declarations come as rules of their own (`important`), which the cascade
+  // applies after all others, the style attribute included.
+  void AddSelectorRule(Selector selector, std::shared_ptr<const Properties> declarations, bool important = false);
+  // Stores one declaration into the set of such a rule, as SetRuleValue stores it under a
+  // key (without the link rules' special cases).
+  static void StoreRuleValue(Properties& declarations, std::string_view property, std::string_view value);
+
+  struct MatchedRule {
+    uint32_t specificity;
+    uint64_t order;
+    const Properties* declarations;
+    bool important;
+  };
+  // The selector rules for `which` (the element itself, or one of its generated boxes)
+  // whose selectors match the element: the normal ones, then the important ones, each
+  // by specificity, then by the order they were read.
+  void MatchSelectorRules(const ElementData& element, PseudoElement which, std::vector<MatchedRule>& out) const;
+  bool HasSelectorRules() const { return selectorRuleCount_ > 0; }
+  // Some selector rule asks what follows an element (its later siblings, its contents).
+  bool NeedsLookAhead() const { return needsLookAhead_; }
 
  private:
   struct SelectorPart;
@@ -119,7 +154,24 @@ class StyleList {
 
   static bool MatchesContext(const Entry& entry, const Element& element, const PropStack* stack, int stackIndex);
 
+  struct SelectorRule {
+    Selector selector;
+    std::shared_ptr<const Properties> declarations;
+    uint64_t order;
+    bool important;
+  };
+  void CollectMatches(const std::vector<SelectorRule>* rules, const ElementData& element, PseudoElement which,
+                      std::vector<MatchedRule>& out) const;
+
   std::vector<std::unique_ptr<Entry>> entries_;  // in the order they were added
+  // Selector rules by what their subject compound requires: an id, else a class, else an
+  // element name; the rest apply to any element.
+  StringMap<std::vector<SelectorRule>> rulesById_;
+  StringMap<std::vector<SelectorRule>> rulesByClass_;
+  StringMap<std::vector<SelectorRule>> rulesByTag_;
+  std::vector<SelectorRule> anyElementRules_;
+  size_t selectorRuleCount_ = 0;
+  bool needsLookAhead_ = false;
   StringMap<std::vector<Entry*>> byKey_;
   StringMap<std::vector<const Entry*>> descendants_;  // by subject word, in application order
   Properties* defaultProps_ = nullptr;

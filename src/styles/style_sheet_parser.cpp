@@ -1,7 +1,12 @@
 #include "styles/style_sheet_parser.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <system_error>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -11,7 +16,10 @@
 #include "styles/colors.h"
 #include "styles/media_query.h"
 #include "styles/page_rules.h"
+#include "styles/prop_index.h"
+#include "styles/named_values.h"
 #include "styles/properties.h"
+#include "styles/selectors.h"
 #include "styles/style_list.h"
 #include "styles/style_words.h"
 
@@ -88,6 +96,12 @@ std::string_view StripImportant(std::string_view value) {
   return Trim(head);
 }
 
+std::string LowerCopy(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii::ToLower(c);
+  return out;
+}
+
 std::string_view StripQuotes(std::string_view v) {
   if (v.size() > 1 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
     return v.substr(1, v.size() - 2);
@@ -95,11 +109,15 @@ std::string_view StripQuotes(std::string_view v) {
   return v;
 }
 
+// Generated text and custom properties keep what the author wrote: their quotes and
+// case are part of the value.
+bool KeepsCase(std::string_view name) { return name == "content" || name == "quotes" || name.starts_with("--"); }
+
 // The value text of one declaration as it is stored: trimmed, without an !important
 // marker and, except for the font shorthand, without enclosing quotes.
 std::string_view PrepareValue(std::string_view lowered, std::string_view name) {
   std::string_view v = StripImportant(Trim(lowered));
-  if (name != "font") v = StripQuotes(v);
+  if (name != "font" && !KeepsCase(name)) v = StripQuotes(v);
   return v;
 }
 
@@ -166,6 +184,62 @@ void ExtractFunctions(std::string_view value, std::vector<std::string>& groups, 
   std::string withoutUrls;
   pass("url(", value, withoutUrls);
   pass("rgb(", withoutUrls, rest);
+}
+
+// The selectors of a list, split at the commas outside brackets, parentheses and quotes.
+std::vector<std::string_view> SplitSelectorList(std::string_view text) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == '\\' && i + 1 < text.size()) {
+        ++i;
+      } else if (c == quote) {
+        quote = 0;
+      }
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(' || c == '[') {
+      ++depth;
+    } else if ((c == ')' || c == ']') && depth > 0) {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      parts.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// Whether a selector is one the style sheet's compound keys express: names, classes, ids
+// and the dynamic pseudo-classes, joined by descendant and child combinators. A "*"
+// counts only in front of a class, id or pseudo-class, where it says nothing.
+bool IsKeySelector(std::string_view selector) {
+  for (size_t i = 0; i < selector.size(); ++i) {
+    const char c = selector[i];
+    if (!IsSelectorChar(c)) return false;
+    if (c == '*' && (i + 1 >= selector.size() || (selector[i + 1] != '.' && selector[i + 1] != '#' &&
+                                                  selector[i + 1] != ':'))) {
+      return false;
+    }
+    if (c == ':') {
+      size_t j = i + 1;
+      if (j < selector.size() && selector[j] == ':') return false;  // a pseudo-element
+      std::string name;
+      while (j < selector.size() && IsIdentChar(selector[j])) name.push_back(ascii::ToLower(selector[j++]));
+      static constexpr std::string_view kSelectorOnly[] = {
+          "root", "first-child", "last-child", "only-child", "first-of-type", "last-of-type", "only-of-type",
+          "empty", "before", "after", "first-line", "first-letter"};
+      for (std::string_view n : kSelectorOnly) {
+        if (name == n) return false;
+      }
+    }
+  }
+  return true;
 }
 
 bool IsColorWord(std::string_view word) { return ParseColorText(word, true).has_value(); }
@@ -266,22 +340,41 @@ void ExpandDeclaration(std::string_view name, std::string_view value, std::strin
   }
 
   if (name == "font") {
-    SplitValues(value, 7, words);
-    for (const std::string& w : words) {
-      if (w.front() == '/') {
+    SplitValues(value, 64, words);
+    // The system fonts name no values we could give.
+    if (words.size() == 1 && (words[0] == "caption" || words[0] == "icon" || words[0] == "menu" ||
+                              words[0] == "message-box" || words[0] == "small-caption" || words[0] == "status-bar")) {
+      return;
+    }
+    bool sized = false;
+    for (size_t k = 0; k < words.size(); ++k) {
+      const std::string& w = words[k];
+      if (sized && w.front() != '/') {
+        // After the size and line height, everything is the family list, spaces and all.
+        std::string family = w;
+        for (size_t rest = k + 1; rest < words.size(); ++rest) family += " " + words[rest];
+        store("font-family", family);
+        break;
+      }
+      if (w == "/") {
+        if (k + 1 < words.size()) store("line-height", words[++k]);
+      } else if (w.front() == '/') {
         store("line-height", std::string_view(w).substr(1));
+      } else if (!sized && IsWholeNumber(w) && w.size() == 3 && w[1] == '0' && w[2] == '0' && w[0] >= '1') {
+        store("font-weight", w);
+      } else if (!sized && (w == "condensed" || w == "expanded" || w.ends_with("-condensed") || w.ends_with("-expanded"))) {
+        // font-stretch, which no face here has
+      } else if (IsFontSizeWord(w) || (IsDigit(w.front()) && IsFontSizeNumber(w)) || w.starts_with("calc(")) {
+        store("font-size", w);
+        sized = true;
       } else if (w == "italic" || w == "oblique") {
         store("font-style", w);
       } else if (w == "normal" || w == "bolder" || w == "lighter" || w == "bold") {
         store("font-weight", w);
       } else if (w == "small-caps") {
         store("font-variant", w);
-      } else if (IsFontSizeWord(w)) {
-        store("font-size", w);
       } else if (!IsDigit(w.front())) {
         store("font-family", w);
-      } else if (IsFontSizeNumber(w)) {
-        store("font-size", w);
       }
     }
     return;
@@ -338,6 +431,157 @@ void ExpandDeclaration(std::string_view name, std::string_view value, std::strin
   }
 
   store(name, url(value));
+}
+
+// Sheets import sheets at most this deep; an import cycle ends here too.
+constexpr int kMaxImportDepth = 16;
+// Larger files are not taken for style sheets.
+constexpr size_t kMaxImportedSheetBytes = 32u << 20;
+
+// The text of a local style sheet file; none for a file that is missing, not a plain
+// file, or too large.
+std::optional<std::string> ReadLocalSheet(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec) || ec) return std::nullopt;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxImportedSheetBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// Every url(...) of a value resolved against the sheet's URL.
+std::string ResolveAllUrls(std::string_view value, std::string_view sheetUrl) {
+  std::string out;
+  size_t i = 0;
+  for (;;) {
+    const size_t at = ascii::FindIgnoreCase(value.substr(i), "url(");
+    if (at == std::string_view::npos) {
+      out.append(value.substr(i));
+      return out;
+    }
+    out.append(value.substr(i, at));
+    const size_t start = i + at;
+    const size_t close = value.find(')', start);
+    const size_t end = close == std::string_view::npos ? value.size() : close + 1;
+    out.append(ResolveUrlValue(value.substr(start, end - start), sheetUrl));
+    i = end;
+  }
+}
+
+bool IsDisplayWeLayOut(std::string_view v) {
+  static constexpr std::string_view kKnown[] = {"block", "inline", "inline-block", "list-item", "none", "run-in",
+                                                "table", "table-row", "table-cell", "inherit", "initial", "unset"};
+  return std::find(std::begin(kKnown), std::end(kKnown), v) != std::end(kKnown);
+}
+
+// Whether a feature named by @supports is one we have: a declaration of a property we
+// keep (display only with the kinds of box we lay out), or a selector we read.
+bool FeatureSupported(std::string_view feature) {
+  feature = Trim(feature);
+  if (feature.starts_with("selector(") && feature.ends_with(")")) {
+    return ParseSelector(feature.substr(9, feature.size() - 10)).has_value();
+  }
+  const size_t colon = feature.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view name = Trim(feature.substr(0, colon));
+  const std::string_view value = Trim(feature.substr(colon + 1));
+  if (name.starts_with("--")) return true;
+  if (name == "display") return IsDisplayWeLayOut(value);
+  if (name == "content" || name == "counter-reset" || name == "counter-increment" || name == "quotes") return true;
+  if (PropIndexFromName(name)) return !value.empty();
+  static constexpr std::string_view kShorthands[] = {"margin", "padding", "border", "border-width", "border-color",
+                                                     "border-style", "border-top", "border-right", "border-bottom",
+                                                     "border-left", "font", "background", "list-style"};
+  return std::find(std::begin(kShorthands), std::end(kShorthands), name) != std::end(kShorthands);
+}
+
+// A @supports condition: "not", "and" and "or" over parenthesised features and
+// conditions.
+class SupportsReader {
+ public:
+  explicit SupportsReader(std::string_view s) : s_(s) {}
+  bool Read(bool& ok) {
+    const bool v = Condition(0, ok);
+    Spaces();
+    if (i_ != s_.size()) ok = false;
+    return v;
+  }
+
+ private:
+  void Spaces() {
+    while (i_ < s_.size() && IsBlank(s_[i_])) ++i_;
+  }
+  bool Word(std::string_view w) {
+    Spaces();
+    if (s_.substr(i_, w.size()) != w) return false;
+    const size_t after = i_ + w.size();
+    if (after < s_.size() && IsIdentChar(s_[after])) return false;
+    i_ = after;
+    return true;
+  }
+  bool Condition(int depth, bool& ok) {
+    if (depth > 16) {
+      ok = false;
+      return false;
+    }
+    if (Word("not")) return !Term(depth, ok);
+    bool v = Term(depth, ok);
+    for (;;) {
+      if (Word("and")) {
+        v = Term(depth, ok) && v;
+      } else if (Word("or")) {
+        v = Term(depth, ok) || v;
+      } else {
+        return v;
+      }
+    }
+  }
+  bool Term(int depth, bool& ok) {
+    Spaces();
+    const bool selector = s_.substr(i_).starts_with("selector(");
+    if (selector) i_ += 8;
+    if (i_ >= s_.size() || s_[i_] != '(') {
+      ok = false;
+      return false;
+    }
+    // The parenthesised text, nested parentheses included.
+    size_t j = i_ + 1;
+    int nest = 0;
+    for (; j < s_.size(); ++j) {
+      if (s_[j] == '(') ++nest;
+      if (s_[j] == ')' && nest-- == 0) break;
+    }
+    if (j >= s_.size()) {
+      ok = false;
+      return false;
+    }
+    const std::string_view inner = s_.substr(i_ + 1, j - i_ - 1);
+    i_ = j + 1;
+    if (selector) return FeatureSupported("selector(" + std::string(inner) + ")");
+    const std::string_view trimmed = Trim(inner);
+    if (!trimmed.empty() && (trimmed.front() == '(' || trimmed.starts_with("not") || trimmed.starts_with("selector("))) {
+      SupportsReader nested(trimmed);
+      bool nestedOk = true;
+      const bool v = nested.Condition(depth + 1, nestedOk);
+      nested.Spaces();
+      if (nestedOk && nested.i_ == nested.s_.size()) return v;
+    }
+    return FeatureSupported(inner);
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+bool SupportsCondition(std::string_view condition) {
+  bool ok = true;
+  const bool v = SupportsReader(Trim(condition)).Read(ok);
+  return ok && v;
 }
 
 class SheetReader {
@@ -450,16 +694,36 @@ class SheetReader {
   void ReadAtRule(int depth) {
     Next();
     text_.clear();
-    while (ch_ != 0 && ch_ != ';' && ch_ != '<' && ch_ != '{') {
+    std::string raw;
+    char quote = 0;
+    while (ch_ != 0 && (quote != 0 || (ch_ != ';' && ch_ != '<' && ch_ != '{'))) {
+      if (quote != 0) {
+        if (ch_ == quote) quote = 0;
+      } else if (ch_ == '"' || ch_ == '\'') {
+        quote = ch_;
+      }
+      raw.push_back(ch_);
       text_.push_back(ascii::ToLower(ch_));
       Next();
     }
     if (ch_ == ';') {
       Next();
+      if (text_.starts_with("import") && (text_.size() == 6 || !IsIdentChar(text_[6]))) ReadImport(raw.substr(6));
       return;
     }
     if (ch_ != '{') return;
-    if (sheet_.Media.type == mtPrint && IsPageRule(text_)) {
+    if (text_.starts_with("font-face")) {
+      ReadFontFace(ReadBlockText());
+    } else if (text_.starts_with("supports") && (text_.size() == 8 || !IsIdentChar(text_[8]))) {
+      if (SupportsCondition(std::string_view(text_).substr(8)) && depth < kMaxMediaDepth) {
+        Next();
+        SkipBlanks();
+        ReadRules(true, depth + 1);
+        if (ch_ == '}') Next();
+      } else {
+        SkipBlock();
+      }
+    } else if (sheet_.Media.type == mtPrint && IsPageRule(text_)) {
       const std::string selector = text_.substr(4);
       ReadPageRule(selector, ReadBlockText(), sheet_.Page);
     } else if (MediaBlockApplies(text_, sheet_.Media) && depth < kMaxMediaDepth) {
@@ -470,6 +734,75 @@ class SheetReader {
     } else {
       SkipBlock();
     }
+  }
+
+  // @import url(...) or "...", with an optional media list: a local sheet, resolved
+  // against the importing one, read in place (so its rules come before the importer's
+  // own). Imports nest at most kMaxImportDepth deep, which also ends a cycle.
+  void ReadImport(std::string_view rest) {
+    rest = Trim(rest);
+    std::string target;
+    if (ascii::StartsWithIgnoreCase(rest, "url(")) {
+      target = std::string(UrlOfValue(rest));
+      const size_t close = rest.find(')');
+      rest = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
+    } else if (!rest.empty() && (rest.front() == '"' || rest.front() == '\'')) {
+      const size_t close = rest.find(rest.front(), 1);
+      if (close == std::string_view::npos) return;
+      target = std::string(rest.substr(1, close - 1));
+      rest = rest.substr(close + 1);
+    } else {
+      return;
+    }
+    std::string media = "media " + LowerCopy(Trim(rest));
+    if (!Trim(rest).empty() && !MediaBlockApplies(media, sheet_.Media)) return;
+    const std::string_view base = basePath_.empty() ? std::string_view(sheet_.DocumentUrl) : basePath_;
+    if (target.empty() || base.empty() || importDepth_ >= kMaxImportDepth) return;
+    const std::string url = DocumentNames::Resolve(base, target);
+    const std::string path = DocumentNames::PathOfFileUrl(url);
+    if (path.empty()) return;
+    std::optional<std::string> text = ReadLocalSheet(path);
+    if (!text) return;
+    StyleTextSource source(*text);
+    SheetReader nested(sheet_, source, true, url);
+    nested.importDepth_ = importDepth_ + 1;
+    nested.Run(source.NextChar());
+  }
+
+  // The descriptors of an @font-face block, names and values lower case but for the
+  // family and source, which name files and fonts.
+  void ReadFontFace(std::string_view block) {
+    std::map<std::string, std::string, std::less<>> descriptors;
+    for (std::string_view rest = block; !rest.empty();) {
+      size_t end = 0;
+      char quote = 0;
+      int nest = 0;
+      for (; end < rest.size(); ++end) {
+        const char c = rest[end];
+        if (quote != 0) {
+          if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '(') {
+          ++nest;
+        } else if (c == ')') {
+          --nest;
+        } else if (c == ';' && nest <= 0) {
+          break;
+        }
+      }
+      const std::string_view decl = rest.substr(0, end);
+      rest = end < rest.size() ? rest.substr(end + 1) : std::string_view();
+      const size_t colon = decl.find(':');
+      if (colon == std::string_view::npos) continue;
+      const std::string name = LowerCopy(Trim(decl.substr(0, colon)));
+      std::string value(Trim(decl.substr(colon + 1)));
+      if (name.empty()) continue;
+      if (name == "src" && !basePath_.empty()) value = ResolveAllUrls(value, basePath_);
+      if (name != "src" && name != "font-family") value = LowerCopy(value);
+      descriptors[name] = std::move(value);
+    }
+    if (!descriptors.empty()) sheet_.FontFaces.push_back(std::move(descriptors));
   }
 
   static bool IsPageRule(std::string_view atRule) {
@@ -518,28 +851,57 @@ class SheetReader {
     }
   }
 
+  // A selector that is not understood in full makes the whole rule void: applying the
+  // rule under the part that was understood would give it to elements it never named.
+  // Selectors the compound keys express are stored under their keys, as they always
+  // were; the others become selector rules.
   void ReadSelectors() {
     selectors_.clear();
     seen_.clear();
-    do {
-      if (ch_ == ',') Next();
-      SkipBlanks();
-      text_.clear();
-      while (IsSelectorChar(ch_)) {
-        text_.push_back(ch_ == '*' ? ' ' : ascii::ToLower(ch_));
-        Next();
+    selectorRules_.clear();
+    importantSelectors_.clear();
+    text_.clear();
+    char quote = 0;
+    while (ch_ != 0 && (quote != 0 || (ch_ != '{' && ch_ != '<'))) {
+      if (quote != 0) {
+        if (ch_ == quote) quote = 0;
+      } else if (ch_ == '"' || ch_ == '\'') {
+        quote = ch_;
       }
-      const std::string_view selector = Trim(text_);
-      // The same selector twice in one list would only store the same values twice.
-      if (!selector.empty() && seen_.emplace(std::string(selector)).second) selectors_.push_back(SelectorKey(selector, sheet_));
-    } while (ch_ == ',');
-    while (ch_ != 0 && ch_ != '<' && ch_ != '{') Next();
+      text_.push_back(ch_ == '\t' || ch_ == '\n' || ch_ == '\f' ? ' ' : ch_);
+      Next();
+    }
+    bool complete = true;
+    for (std::string_view part : SplitSelectorList(text_)) {
+      const std::string_view selector = Trim(part);
+      if (selector.empty()) continue;
+      // Every selector the reader understands can carry important declarations.
+      if (std::optional<Selector> parsed = ParseSelector(selector)) importantSelectors_.push_back(std::move(*parsed));
+      if (IsKeySelector(selector)) {
+        std::string lowered;
+        for (char c : selector) lowered.push_back(c == '*' ? ' ' : ascii::ToLower(c));
+        const std::string_view key = Trim(lowered);
+        // The same selector twice in one list would only store the same values twice.
+        if (!key.empty() && seen_.emplace(std::string(key)).second) selectors_.push_back(SelectorKey(key, sheet_));
+      } else if (std::optional<Selector> parsed = ParseSelector(selector)) {
+        selectorRules_.push_back(std::move(*parsed));
+      } else {
+        complete = false;
+        break;
+      }
+    }
+    if (!complete) {
+      selectors_.clear();
+      selectorRules_.clear();
+      importantSelectors_.clear();
+    }
   }
 
   void ReadDeclarations() {
     if (ch_ != '{') return;
     Next();
     declarations_.clear();
+    importantDeclarations_.clear();
     for (;;) {
       SkipBlanks();
       name_.clear();
@@ -555,10 +917,16 @@ class SheetReader {
           text_.push_back(ch_);
           Next();
         }
-        LowerKeepingUrls(text_, lowered_);
+        if (KeepsCase(name_)) {
+          lowered_ = text_;
+        } else {
+          LowerKeepingUrls(text_, lowered_);
+        }
+        const bool important = StripImportant(lowered_).size() != Trim(lowered_).size();
         ExpandDeclaration(name_, PrepareValue(lowered_, name_), basePath_,
                           [&](std::string_view property, std::string_view value) {
                             declarations_.emplace_back(std::string(property), std::string(value));
+                            if (important) importantDeclarations_.emplace_back(std::string(property), std::string(value));
                           });
       }
       SkipBlanks();
@@ -577,7 +945,21 @@ class SheetReader {
   // copied, which keeps a rule with many selectors and many declarations linear in its
   // size.
   void StoreRule() {
-    if (declarations_.empty() || selectors_.empty()) return;
+    if (declarations_.empty()) return;
+    // Important declarations also form a rule of their own, which the cascade applies
+    // after every normal one.
+    if (!importantDeclarations_.empty() && !importantSelectors_.empty()) {
+      auto shared = std::make_shared<Properties>();
+      for (const auto& [property, value] : importantDeclarations_) StyleList::StoreRuleValue(*shared, property, value);
+      for (const Selector& selector : importantSelectors_) sheet_.AddSelectorRule(selector, shared, true);
+    }
+    if (!selectorRules_.empty()) {
+      auto shared = std::make_shared<Properties>();
+      for (const auto& [property, value] : declarations_) StyleList::StoreRuleValue(*shared, property, value);
+      for (Selector& selector : selectorRules_) sheet_.AddSelectorRule(std::move(selector), shared);
+      selectorRules_.clear();
+    }
+    if (selectors_.empty()) return;
     slow_.clear();
     fast_.clear();
     bool hoverSeen = false;
@@ -615,6 +997,10 @@ class SheetReader {
         const bool fresh = i >= kFirstResetProp && i <= kLastResetProp ? v.IsIntValue(NotSetValue) : !v.IsAssigned();
         if (!fresh) target->Values[i] = v;
       }
+      for (const auto* named : {result->CustomProps.get(), result->ContentProps.get()}) {
+        if (!named) continue;
+        for (const auto& [property, value] : *named) StoreNamedValue(*target, property, value);
+      }
     }
   }
 
@@ -622,6 +1008,7 @@ class SheetReader {
   StyleCharSource& source_;
   const bool linked_;
   const std::string_view basePath_;
+  int importDepth_ = 0;
   char ch_ = 0;
   char pushed_ = 0;
   bool hasPushed_ = false;
@@ -630,6 +1017,9 @@ class SheetReader {
   std::string name_;
   std::string lowered_;
   std::vector<std::string> selectors_;
+  std::vector<Selector> selectorRules_;
+  std::vector<Selector> importantSelectors_;
+  std::vector<std::pair<std::string, std::string>> importantDeclarations_;
   std::unordered_set<std::string> seen_;
   std::vector<std::pair<std::string, std::string>> declarations_;
   std::vector<const std::string*> slow_;

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/document_names.h"
 #include "styles/default_styles.h"
 #include "styles/prop_stack.h"
 #include "styles/properties.h"
@@ -56,11 +59,32 @@ TEST_F(StyleSheetParserTest, SelectorForms) {
   EXPECT_EQ(Value("p.note", P::MarginLeft), PropValue("2px"));
   EXPECT_EQ(Value("a#nav:hover", P::Color), PropValue(kBlue));
   EXPECT_EQ(Value("td.a.b#x:hover", P::Color), PropValue(kGreen));
-  EXPECT_EQ(Value("div", P::Color), PropValue(kRed));
+  // "div *" names what lies inside a div, never the div itself.
+  EXPECT_EQ(sheet.Find("div"), nullptr);
+  EXPECT_TRUE(sheet.HasSelectorRules());
   EXPECT_EQ(Value(".a.b", P::Color), PropValue(kBlue));
   EXPECT_EQ(Value("#top", P::Color), PropValue(kBlue));
   EXPECT_EQ(Value(":link", P::Color), PropValue(kBlue));
   EXPECT_TRUE(sheet.LinkHoverActive);
+}
+
+// A rule whose selector is not read in full is dropped whole: stored under the part that
+// was read it would reach elements the selector never named.
+TEST_F(StyleSheetParserTest, UnreadableSelectorDropsTheWholeRule) {
+  Parse(
+      "p[data-x=\"hide\"] { display: none }\n"
+      ".a + .b { display: none }\n"
+      "h1, h2[lang=] { color: red }\n"
+      "li ~ li { color: blue }\n"
+      "em { color: green }\n");
+  EXPECT_EQ(sheet.Find("p"), nullptr);
+  EXPECT_EQ(sheet.Find(".a"), nullptr);
+  EXPECT_EQ(sheet.Find(".b"), nullptr);
+  EXPECT_EQ(sheet.Find("h1"), nullptr);
+  EXPECT_EQ(sheet.Find("h2"), nullptr);
+  EXPECT_EQ(sheet.Find("li"), nullptr);
+  // The rules after them are read as usual.
+  EXPECT_EQ(Value("em", P::Color), PropValue(kGreen));
 }
 
 TEST_F(StyleSheetParserTest, DescendantAndChildKeys) {
@@ -159,7 +183,17 @@ TEST_F(StyleSheetParserTest, FontShorthand) {
   Parse(
       "a { font: italic bold 12px/1.5 'Courier New', serif }"
       "b { font: small-caps 700 larger Arial }"
-      "c { font: normal 12 \"Times New Roman\" }");
+      "c { font: normal 12 \"Times New Roman\" }"
+      "d { font: 300 1.2em / 1.3 Helvetica Neue, Arial, sans-serif }"
+      "e { font: condensed 10pt Liberation Sans }"
+      "f { font: menu }");
+  EXPECT_EQ(Value("d", P::FontWeight), PropValue("300"));
+  EXPECT_EQ(Value("d", P::FontSize), PropValue("1.2em"));
+  EXPECT_EQ(Value("d", P::LineHeight), PropValue("1.3"));
+  EXPECT_EQ(Value("d", P::FontFamily), PropValue("helvetica neue,arial,sans-serif"));
+  EXPECT_EQ(Value("e", P::FontSize), PropValue("10pt"));
+  EXPECT_EQ(Value("e", P::FontFamily), PropValue("liberation sans"));
+  EXPECT_EQ(sheet.Find("f"), nullptr);
   EXPECT_EQ(Value("a", P::FontStyle), PropValue("italic"));
   EXPECT_EQ(Value("a", P::FontWeight), PropValue("bold"));
   EXPECT_EQ(Value("a", P::FontSize), PropValue("12px"));
@@ -167,7 +201,7 @@ TEST_F(StyleSheetParserTest, FontShorthand) {
   EXPECT_EQ(Value("a", P::FontFamily), PropValue("'courier new',serif"));
   EXPECT_EQ(Value("b", P::FontVariant), PropValue("small-caps"));
   EXPECT_EQ(Value("b", P::FontSize), PropValue("larger"));
-  EXPECT_FALSE(Value("b", P::FontWeight).IsAssigned()) << "700 is not taken by the shorthand";
+  EXPECT_EQ(Value("b", P::FontWeight), PropValue("700")) << "a numeric weight before the size";
   EXPECT_EQ(Value("b", P::FontFamily), PropValue("arial"));
   EXPECT_EQ(Value("c", P::FontWeight), PropValue("normal"));
   EXPECT_EQ(Value("c", P::FontSize), PropValue("12"));
@@ -226,6 +260,65 @@ TEST_F(StyleSheetParserTest, OnlyScreenMediaBlocksAreRead) {
   EXPECT_EQ(Value("h3", P::Color), PropValue(kGreen));
 }
 
+// @import reads local sheets in place, resolved against the importing sheet, for the
+// media it names, and no deeper than sixteen sheets, which also ends a cycle.
+TEST_F(StyleSheetParserTest, ImportsReadLocalSheetsInPlace) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(FOLIUM_TEST_TMP) / "imports";
+  fs::create_directories(dir / "sub");
+  auto write = [&](const fs::path& path, std::string_view text) { std::ofstream(path) << text; };
+  write(dir / "main.css",
+        "@import url(\"sub/a.css\");\n@import 'b.css' print;\n@import \"c.css\" speech;\n"
+        "@import url(missing.css);\nh1 { color: blue }\n");
+  write(dir / "sub" / "a.css", "@import \"a2.css\"; h1 { color: red } h2 { color: red }");
+  write(dir / "sub" / "a2.css", "h3 { color: green }");
+  write(dir / "b.css", "h4 { color: green }");
+  write(dir / "c.css", "h5 { color: green }");
+  write(dir / "loop.css", "@import 'loop.css'; h6 { margin-top: 1px }");
+
+  sheet.Media.type = mtPrint;
+  ParseLinkedStyleSheet(sheet, "@import url(main.css); @import 'loop.css';",
+                        DocumentNames::FileUrl((dir / "index.html").string()));
+  EXPECT_EQ(Value("h1", P::Color), PropValue(kBlue)) << "the importer's own rules come after";
+  EXPECT_EQ(Value("h2", P::Color), PropValue(kRed));
+  EXPECT_EQ(Value("h3", P::Color), PropValue(kGreen)) << "resolved against the importing sheet";
+  EXPECT_EQ(Value("h4", P::Color), PropValue(kGreen));
+  EXPECT_EQ(sheet.Find("h5"), nullptr) << "for another medium";
+  EXPECT_NE(sheet.Find("h6"), nullptr);
+
+  // A style element's imports are found from the document.
+  StyleList fromDocument;
+  fromDocument.DocumentUrl = DocumentNames::FileUrl((dir / "index.html").string());
+  StyleTextSource source("@import 'b.css'; p { color: red }");
+  ParseStyleSheet(fromDocument, '>', source, false, {});
+  EXPECT_NE(fromDocument.Find("h4"), nullptr);
+  StyleList noDocument;
+  StyleTextSource again("@import 'b.css';");
+  ParseStyleSheet(noDocument, '>', again, false, {});
+  EXPECT_EQ(noDocument.Find("h4"), nullptr);
+}
+
+TEST_F(StyleSheetParserTest, SupportsBlocksAndFontFaces) {
+  Parse(
+      "@supports (display: block) { h1 { color: blue } }\n"
+      "@supports not (display: flex) { h2 { color: blue } }\n"
+      "@supports (display: grid) or (color: red) { h3 { color: blue } }\n"
+      "@supports (display: grid) and (color: red) { h4 { color: red } }\n"
+      "@supports (made-up: 1) { h5 { color: red } }\n"
+      "@supports selector(a > b:first-child) { h6 { color: blue } }\n"
+      "@supports selector(a:unknown) { p { color: red } }\n"
+      "@supports ((--x: 1) and (not (display: grid))) { li { color: blue } }\n"
+      "@font-face { font-family: \"My Face\"; src: url(My.woff2) format('woff2'); Font-Weight: BOLD }\n"
+      "em { color: green }\n");
+  for (const char* key : {"h1", "h2", "h3", "h6", "li"}) EXPECT_EQ(Value(key, P::Color), PropValue(kBlue)) << key;
+  for (const char* key : {"h4", "h5", "p"}) EXPECT_EQ(sheet.Find(key), nullptr) << key;
+  EXPECT_EQ(Value("em", P::Color), PropValue(kGreen));
+  ASSERT_EQ(sheet.FontFaces.size(), 1u);
+  EXPECT_EQ(sheet.FontFaces[0].at("font-family"), "\"My Face\"");
+  EXPECT_EQ(sheet.FontFaces[0].at("src"), "url(My.woff2) format('woff2')");
+  EXPECT_EQ(sheet.FontFaces[0].at("font-weight"), "bold");
+}
+
 TEST_F(StyleSheetParserTest, MalformedRulesDoNotTakeTheRulesAfterThem) {
   const char* sheets[] = {
       "} p { color: red } h1 { color: blue }",
@@ -247,7 +340,7 @@ TEST_F(StyleSheetParserTest, MalformedRulesDoNotTakeTheRulesAfterThem) {
   }
   sheet.Clear();
   Parse("a[href] { color: red } h1 { color: blue }");
-  EXPECT_EQ(Value("a", P::Color), PropValue(kRed)) << "the selector is cut at the bracket";
+  EXPECT_EQ(sheet.Find("a"), nullptr) << "a selector cut at the bracket would reach every anchor";
 }
 
 TEST_F(StyleSheetParserTest, ImportantMarkerIsIgnored) {
