@@ -11,31 +11,7 @@ namespace folium {
 namespace {
 
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-constexpr int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 const std::string* Named(const Properties& props, std::string_view name) {
   if (!props.ContentProps) return nullptr;
@@ -112,16 +88,16 @@ class ValueReader {
         continue;
       }
       if (i_ >= s_.size()) break;
-      if (HexValue(s_[i_]) >= 0) {
+      if (CssHexValue(s_[i_]) >= 0) {
         uint32_t cp = 0;
         int n = 0;
-        while (i_ < s_.size() && n < 6 && HexValue(s_[i_]) >= 0) {
-          cp = cp * 16 + static_cast<uint32_t>(HexValue(s_[i_++]));
+        while (i_ < s_.size() && n < 6 && CssHexValue(s_[i_]) >= 0) {
+          cp = cp * 16 + static_cast<uint32_t>(CssHexValue(s_[i_++]));
           ++n;
         }
         if (i_ < s_.size() && IsSpace(s_[i_])) ++i_;
         // "\A" is a line end, which inline text shows as a space.
-        AppendUtf8(out, cp == 0xA ? ' ' : cp);
+        AppendCssCodePoint(out, cp == 0xA ? ' ' : cp);
       } else if (s_[i_] == '\n') {
         ++i_;
       } else {
@@ -209,19 +185,19 @@ std::string FormatCounter(int32_t value, std::string_view style) {
       letters.insert(letters.begin(), static_cast<char32_t>(0x3B1 + n % 24 + (n % 24 >= 17 ? 1 : 0)));
       n /= 24;
     }
-    for (char32_t c : letters) AppendUtf8(out, c);
+    for (char32_t c : letters) AppendCssCodePoint(out, c);
     return out;
   }
   if (style == "disc") {
-    AppendUtf8(out, 0x2022);
+    AppendCssCodePoint(out, 0x2022);
     return out;
   }
   if (style == "circle") {
-    AppendUtf8(out, 0x25E6);
+    AppendCssCodePoint(out, 0x25E6);
     return out;
   }
   if (style == "square") {
-    AppendUtf8(out, 0x25AA);
+    AppendCssCodePoint(out, 0x25AA);
     return out;
   }
   return std::to_string(value);
@@ -300,7 +276,7 @@ std::string GeneratedContent::Text(const Properties& props, const ElementData& e
     quotes.clear();
     for (uint32_t cp : {0x201Cu, 0x201Du, 0x2018u, 0x2019u}) {
       std::string s;
-      AppendUtf8(s, cp);
+      AppendCssCodePoint(s, cp);
       quotes.push_back(s);
     }
   }

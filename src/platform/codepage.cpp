@@ -242,6 +242,9 @@ std::string EncodeWithIconv(iconv_t cd, std::u16string_view text, char replaceme
   return out;
 }
 
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -259,8 +262,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
-
-}  // namespace
 
 bool IsCodePageSupported(int codePage) {
   codePage = ResolveCodePage(codePage);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/codepage.h"
 #include "vocabulary/ascii_case.h"
 
 namespace folium {
@@ -14,12 +15,6 @@ constexpr bool IsNameStart(char c) {
 // Names here may also start with a digit or hyphen, as the compound keys always allowed.
 constexpr bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '-'; }
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-constexpr int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -27,24 +22,6 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
 
 class SelectorReader {
  public:
@@ -106,16 +83,16 @@ class SelectorReader {
       if (c == '\\') {
         if (i_ + 1 >= s_.size()) break;
         ++i_;
-        if (HexValue(s_[i_]) >= 0) {
+        if (CssHexValue(s_[i_]) >= 0) {
           uint32_t cp = 0;
           int n = 0;
-          while (!AtEnd() && n < 6 && HexValue(s_[i_]) >= 0) {
-            cp = cp * 16 + static_cast<uint32_t>(HexValue(s_[i_]));
+          while (!AtEnd() && n < 6 && CssHexValue(s_[i_]) >= 0) {
+            cp = cp * 16 + static_cast<uint32_t>(CssHexValue(s_[i_]));
             ++i_;
             ++n;
           }
           if (!AtEnd() && IsSpace(s_[i_])) ++i_;
-          AppendUtf8(out, cp);
+          AppendCssCodePoint(out, cp);
         } else {
           out.push_back(s_[i_++]);
         }
@@ -512,6 +489,19 @@ bool MatchFrom(const Selector& sel, size_t i, const ElementData& e) {
 }
 
 }  // namespace
+
+int CssHexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void AppendCssCodePoint(std::string& out, uint32_t cp) {
+  // An escape may name nothing a text can hold: NUL, a surrogate or beyond Unicode.
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  AppendUtf8(out, static_cast<char32_t>(cp));
+}
 
 const std::string* ElementData::Attribute(std::string_view name) const {
   for (const auto& [n, v] : Attributes) {

@@ -85,4 +85,9 @@ bool NeedsLookAhead(const Selector& selector);
 // classes or pseudo-classes and one name), in the encoding of Selector::specificity.
 uint32_t KeySpecificity(std::string_view key);
 
+// CSS escapes, shared by the selector reader and generated content: a hex digit's value
+// (-1 for none), and an escaped code point appended as UTF-8.
+int CssHexValue(char c);
+void AppendCssCodePoint(std::string& out, uint32_t cp);
+
 }  // namespace folium
