@@ -13,22 +13,14 @@
 #include "pdf/pdf_text.h"
 #include "pdf/pdf_write.h"
 
+#include "platform/codepage.h"
+
 namespace folium {
 namespace {
 
 constexpr char16_t kNoBreakSpace = 0xA0;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
-// The character at text[i], a surrogate pair taken as one; i moves past it.
-char32_t NextCodePoint(std::u16string_view text, size_t& i) {
-  const char16_t c = text[i++];
-  if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
-    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i++] - 0xDC00);
-  }
-  return c;
-}
 
 // The byte a WinAnsi font shows for the character, -1 for a character it cannot show.
 int WinAnsiByte(char16_t c) { return Utf16ToCp1252(c); }

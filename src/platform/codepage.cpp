@@ -245,6 +245,14 @@ std::string EncodeWithIconv(iconv_t cd, std::u16string_view text, char replaceme
 
 }  // namespace
 
+char32_t NextCodePoint(std::u16string_view text, size_t& i) {
+  const char16_t c = text[i++];
+  if (c >= 0xD800 && c < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000) {
+    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i++] - 0xDC00);
+  }
+  return c;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));

@@ -42,6 +42,8 @@ struct Utf8Sequence {
 };
 Utf8Sequence Utf8SequenceAt(std::string_view bytes, size_t i);
 
+// The character at text[i], a surrogate pair taken as one; i moves past it.
+char32_t NextCodePoint(std::u16string_view text, size_t& i);
 // Appends one code point as UTF-8; the caller makes sure it is a scalar value.
 void AppendUtf8(std::string& out, char32_t c);
 std::string Utf16ToUtf8(std::u16string_view text);

@@ -2,20 +2,12 @@
 
 #include <hb.h>
 
+#include "platform/codepage.h"
+
 namespace folium {
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
-
-char32_t NextCodePoint(std::u16string_view text, size_t& i) {
-  const char16_t c = text[i++];
-  if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
-    return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (text[i++] - 0xDC00);
-  }
-  return c;
-}
-
+using folium::NextCodePoint;  // the UTF-16 reader, beside the UTF-32 one below
 char32_t NextCodePoint(std::u32string_view text, size_t& i) { return text[i++]; }
 
 // Characters no face is sought for: they show nothing of their own.

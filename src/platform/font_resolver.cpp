@@ -46,12 +46,13 @@ struct FontSetDeleter {
 };
 using FontSetPtr = std::unique_ptr<FcFontSet, FontSetDeleter>;
 
-// glyf outlines of a static face. CFF-flavoured OpenType faces are left out, and so are
-// variable fonts, whose instances would be embedded as their default instance.
-bool IsTrueTypeOutline(const FcPattern* pattern) {
+// Outlines of a static face in the given format ("TrueType" for glyf, "CFF", which the PDF
+// side embeds as a CID-keyed program). Variable fonts are left out: their instances would
+// be embedded as their default instance.
+bool IsStaticOutline(const FcPattern* pattern, std::string_view wanted) {
   FcChar8* format = nullptr;
   if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
-  if (StringOf(format) != "TrueType") return false;
+  if (StringOf(format) != wanted) return false;
   FcBool outline = FcFalse;
   if (FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return false;
   FcBool variable = FcFalse;
@@ -60,20 +61,8 @@ bool IsTrueTypeOutline(const FcPattern* pattern) {
   FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
   return (index >> 16) == 0;
 }
-
-// CFF outlines of a static face, which the PDF side embeds as a CID-keyed font program.
-bool IsCffOutline(const FcPattern* pattern) {
-  FcChar8* format = nullptr;
-  if (FcPatternGetString(pattern, FC_FONTFORMAT, 0, &format) != FcResultMatch) return false;
-  if (StringOf(format) != "CFF") return false;
-  FcBool outline = FcFalse;
-  if (FcPatternGetBool(pattern, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) return false;
-  FcBool variable = FcFalse;
-  if (FcPatternGetBool(pattern, FC_VARIABLE, 0, &variable) == FcResultMatch && variable) return false;
-  int index = 0;
-  FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-  return (index >> 16) == 0;
-}
+bool IsTrueTypeOutline(const FcPattern* pattern) { return IsStaticOutline(pattern, "TrueType"); }
+bool IsCffOutline(const FcPattern* pattern) { return IsStaticOutline(pattern, "CFF"); }
 
 std::string PostScriptNameOf(const FcPattern* pattern) {
   FcChar8* name = nullptr;
