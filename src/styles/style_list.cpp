@@ -367,13 +367,14 @@ void StyleList::MatchSelectorRules(const ElementData& element, PseudoElement whi
   };
   if (!element.Id.empty()) CollectMatches(find(rulesById_, element.Id), element, which, out);
   if (!rulesByClass_.empty()) {
-    std::string_view rest = element.ClassKey;
+    const std::string_view key = element.ClassKey;
+    std::string_view rest = key;
     while (!rest.empty()) {
       const size_t dot = rest.find('.');
       const std::string_view name = rest.substr(0, dot);
       // A class written twice on the element must not apply its rules twice.
       bool seen = false;
-      for (std::string_view before = element.ClassKey.substr(0, static_cast<size_t>(name.data() - element.ClassKey.data()));
+      for (std::string_view before = key.substr(0, static_cast<size_t>(name.data() - key.data()));
            !before.empty();) {
         const size_t d = before.find('.');
         if (before.substr(0, d) == name) seen = true;
