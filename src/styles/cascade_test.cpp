@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "styles/colors.h"
+#include "styles/default_styles.h"
 #include "styles/style_sheet_parser.h"
 #include "styles/style_test_support.h"
 
@@ -605,6 +606,32 @@ TEST_F(SelectorCascadeTest, ImportantDeclarationsComeLast) {
   EXPECT_EQ(div[P::MarginLeft], PropValue("0"));
   EXPECT_EQ(div[P::MarginRight], PropValue("1px"));
   EXPECT_EQ(ColorOf(div), 0x0000FFu);
+}
+
+// The viewer's own rules for headings, paragraphs and lists come before every author rule,
+// even a universal one less specific than their element name; where no author rule says
+// otherwise they still hold.
+TEST(BuiltInRulesTest, EveryAuthorRuleComesAfterTheBuiltInOnes) {
+  StyleList styles;
+  SetDefaults(styles, DocumentDefaults());
+  ParseLinkedStyleSheet(styles,
+                        "* { margin-bottom: 3px; font-weight: normal }\n"
+                        "h3 { margin-top: 4px }\n"
+                        "ol { margin-bottom: 6px }\n"
+                        "p[title] { color: red }\n",
+                        {});
+  HtmlPropStack stack;
+  stack.Reset(styles);
+  stack.PushElement("body", "", "", nullptr, "", "");
+  const Properties& h3 = stack.PushElement("h3", "", "", nullptr, "", "");
+  EXPECT_EQ(h3[P::MarginBottom], PropValue("3px")) << "* outweighs the built-in heading margin";
+  EXPECT_EQ(h3[P::FontWeight], PropValue("normal"));
+  EXPECT_EQ(h3[P::MarginTop], PropValue("4px"));
+  EXPECT_EQ(h3[P::FontSize], PropValue(14.0)) << "what no author rule sets stays built in";
+  stack.PopElement("h3");
+  EXPECT_EQ(stack.PushElement("ol", "", "", nullptr, "", "")[P::MarginBottom], PropValue("6px"));
+  stack.PopElement("ol");
+  EXPECT_EQ(stack.PushElement("p", "", "", nullptr, "", "")[P::MarginBottom], PropValue("3px"));
 }
 
 TEST_F(SelectorCascadeTest, InheritInitialAndUnset) {

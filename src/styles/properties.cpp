@@ -321,8 +321,14 @@ void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int st
   };
   auto simple = [&](std::initializer_list<std::string_view> parts) {
     const std::string_view key = kb.Make(parts);
-    if (nextMatched < normalCount) mergeBelow(KeySpecificity(key));
-    styles.MergeRules(key, *this);
+    if (nextMatched < normalCount) {
+      // The viewer's own rules give way to every author rule, however unspecific ("*").
+      styles.MergeRules(key, *this, StyleList::Origin::BuiltIn);
+      mergeBelow(KeySpecificity(key));
+      styles.MergeRules(key, *this, StyleList::Origin::Author);
+    } else {
+      styles.MergeRules(key, *this);
+    }
   };
 
   if (t == "a" && hasS) simple({"::", s});

@@ -990,17 +990,17 @@ class SheetReader {
     const Properties* result = scratch_->Find(kScratchKey);
     if (!result) return;
     for (const std::string* key : fast_) {
-      Properties* target = sheet_.Find(*key);
-      if (!target) target = &sheet_.Add(*key, std::make_unique<Properties>());
-      for (int i = 0; i < kPropCount; ++i) {
-        const PropValue& v = result->Values[i];
-        const bool fresh = i >= kFirstResetProp && i <= kLastResetProp ? v.IsIntValue(NotSetValue) : !v.IsAssigned();
-        if (!fresh) target->Values[i] = v;
-      }
-      for (const auto* named : {result->CustomProps.get(), result->ContentProps.get()}) {
-        if (!named) continue;
-        for (const auto& [property, value] : *named) StoreNamedValue(*target, property, value);
-      }
+      sheet_.Declare(*key, [&](Properties& target) {
+        for (int i = 0; i < kPropCount; ++i) {
+          const PropValue& v = result->Values[i];
+          const bool fresh = i >= kFirstResetProp && i <= kLastResetProp ? v.IsIntValue(NotSetValue) : !v.IsAssigned();
+          if (!fresh) target.Values[i] = v;
+        }
+        for (const auto* named : {result->CustomProps.get(), result->ContentProps.get()}) {
+          if (!named) continue;
+          for (const auto& [property, value] : *named) StoreNamedValue(target, property, value);
+        }
+      });
     }
   }
 
