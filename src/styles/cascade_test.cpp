@@ -634,6 +634,21 @@ TEST(BuiltInRulesTest, EveryAuthorRuleComesAfterTheBuiltInOnes) {
   EXPECT_EQ(stack.PushElement("p", "", "", nullptr, "", "")[P::MarginBottom], PropValue("3px"));
 }
 
+// A border given by inherit, whole or for one side, shows as the parent's does.
+TEST_F(SelectorCascadeTest, InheritedBordersShow) {
+  Sheet("div { border: 2px solid blue } p.all { border: inherit } p.top { border-top: inherit }");
+  Open("div");
+  const Properties& all = Open("p", "all");
+  EXPECT_EQ(all[P::BorderLeftWidth], PropValue("2px"));
+  EXPECT_EQ(all[P::BorderStyle], PropValue("solid"));
+  EXPECT_EQ(all[P::BorderBottomColor], PropValue(ColorRef{0xFF0000}));
+  stack.PopElement("p");
+  const Properties& top = Open("p", "top");
+  EXPECT_EQ(top[P::BorderTopStyle], PropValue("solid"));
+  EXPECT_EQ(top[P::BorderStyle], PropValue("solid")) << "the border is drawn";
+  EXPECT_FALSE(top[P::BorderLeftStyle].IsText());
+}
+
 TEST_F(SelectorCascadeTest, InheritInitialAndUnset) {
   Sheet(
       "div { color: red; background-color: blue; font-style: italic; margin-top: 9px }\n"

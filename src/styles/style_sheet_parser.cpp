@@ -7,6 +7,7 @@
 #include <system_error>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -311,31 +312,81 @@ void ExpandDeclaration(std::string_view name, std::string_view value, std::strin
     return;
   }
 
-  if (name == "border" || name == "border-top" || name == "border-right" || name == "border-bottom" ||
-      name == "border-left") {
+  const bool border = name == "border" || name == "border-top" || name == "border-right" ||
+                      name == "border-bottom" || name == "border-left";
+  const std::string colorName = std::string(name) + "-color";
+  const std::string styleName = std::string(name) + "-style";
+  const std::string widthName = std::string(name) + "-width";
+  auto borderWidth = [&](std::string_view w) {
+    if (name != "border") {
+      store(widthName, w);
+      return;
+    }
+    for (std::string_view side : {"border-top-width", "border-right-width", "border-bottom-width", "border-left-width"}) {
+      store(side, w);
+    }
+  };
+
+  // inherit, initial and unset stand for every property of a shorthand.
+  if (value == "inherit" || value == "initial" || value == "unset") {
+    if (border) {
+      borderWidth(value);
+      store(styleName, value);
+      store(colorName, value);
+      return;
+    }
+    static constexpr std::string_view kFont[] = {"font-style", "font-variant", "font-weight",
+                                                 "font-size",  "line-height",  "font-family"};
+    static constexpr std::string_view kBackground[] = {"background-color", "background-image", "background-repeat",
+                                                       "background-attachment", "background-position"};
+    static constexpr std::string_view kListStyle[] = {"list-style-type", "list-style-image"};
+    std::span<const std::string_view> longhands;
+    if (name == "font") longhands = kFont;
+    if (name == "background") longhands = kBackground;
+    if (name == "list-style") longhands = kListStyle;
+    if (!longhands.empty()) {
+      for (std::string_view longhand : longhands) store(longhand, value);
+      return;
+    }
+  }
+
+  if (border) {
     std::vector<std::string> groups;
     std::string rest;
     ExtractFunctions(value, groups, rest);
     SplitValues(rest, 7, words);
-    const std::string colorName = std::string(name) + "-color";
-    const std::string styleName = std::string(name) + "-style";
-    const std::string widthName = std::string(name) + "-width";
+    bool hasColor = false, hasStyle = false, hasWidth = false;
+    std::vector<const std::string*> vars;
     auto one = [&](const std::string& w) {
-      if (IsColorWord(w)) {
+      if (w.starts_with("var(")) {
+        vars.push_back(&w);
+      } else if (IsColorWord(w) || ascii::EqualsIgnoreCase(w, "currentcolor")) {
         store(colorName, w);
+        hasColor = true;
       } else if (IsBorderStyleWord(w)) {
         store(styleName, w);
-      } else if (name == "border") {
-        for (std::string_view side :
-             {"border-top-width", "border-right-width", "border-bottom-width", "border-left-width"}) {
-          store(side, w);
-        }
+        hasStyle = true;
       } else {
-        store(widthName, w);
+        borderWidth(w);
+        hasWidth = true;
       }
     };
     for (const std::string& g : groups) one(g);
     for (const std::string& w : words) one(w);
+    // What a var() holds is known only on the element: it stands for what the other words
+    // leave out, the colour first, as in "1px solid var(--rule)".
+    for (const std::string* v : vars) {
+      if (!hasColor) {
+        store(colorName, *v);
+        hasColor = true;
+      } else if (!hasStyle) {
+        store(styleName, *v);
+        hasStyle = true;
+      } else if (!hasWidth) {
+        borderWidth(*v);
+        hasWidth = true;
+      }
+    }
     return;
   }
 
