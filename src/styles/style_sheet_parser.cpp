@@ -732,6 +732,7 @@ class SheetReader {
         while (ch_ != ' ' && ch_ != 0) Next();
         SkipBlanks();
       } else {
+        rulesSeen_ = true;
         ReadSelectors();
         ReadDeclarations();
       }
@@ -757,9 +758,13 @@ class SheetReader {
       text_.push_back(ascii::ToLower(ch_));
       Next();
     }
+    const bool import = text_.starts_with("import") && (text_.size() == 6 || !IsIdentChar(text_[6]));
+    // An import counts only before every other rule of its sheet, as browsers read it.
+    const bool importAllowed = import && !rulesSeen_ && depth == 0;
+    if (!import && !text_.starts_with("charset")) rulesSeen_ = true;
     if (ch_ == ';') {
       Next();
-      if (text_.starts_with("import") && (text_.size() == 6 || !IsIdentChar(text_[6]))) ReadImport(raw.substr(6));
+      if (importAllowed) ReadImport(raw.substr(6));
       return;
     }
     if (ch_ != '{') return;
@@ -1060,6 +1065,7 @@ class SheetReader {
   const bool linked_;
   const std::string_view basePath_;
   int importDepth_ = 0;
+  bool rulesSeen_ = false;
   char ch_ = 0;
   char pushed_ = 0;
   bool hasPushed_ = false;

@@ -293,6 +293,31 @@ TEST_F(StyleSheetParserTest, OnlyScreenMediaBlocksAreRead) {
   EXPECT_EQ(Value("h3", P::Color), PropValue(kGreen));
 }
 
+// As browsers read them, imports after the first other rule of a sheet, or inside a
+// block, are left out; a @charset before them is no rule.
+TEST_F(StyleSheetParserTest, ImportsCountOnlyFirstInTheirSheet) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(FOLIUM_TEST_TMP) / "late-imports";
+  fs::create_directories(dir);
+  for (const char* name : {"h1", "h2", "h3", "h4", "h5"}) {
+    std::ofstream(dir / (std::string(name) + ".css")) << name << " { color: red }";
+  }
+  sheet.Media.type = mtPrint;
+  Parse(
+      "@charset \"utf-8\"; @import 'h1.css'; p { color: blue } @import 'h2.css';"
+      "@media all { @import 'h3.css'; h5 { color: red } }",
+      DocumentNames::FileUrl((dir / "sheet.css").string()));
+  EXPECT_NE(sheet.Find("h1"), nullptr);
+  EXPECT_EQ(sheet.Find("h2"), nullptr) << "after a rule";
+  EXPECT_EQ(sheet.Find("h3"), nullptr) << "inside a block";
+  EXPECT_NE(sheet.Find("h5"), nullptr) << "the block is read";
+  EXPECT_EQ(Value("p", P::Color), PropValue(kBlue));
+  StyleList other;
+  ParseLinkedStyleSheet(other, "@page { margin: 1cm } @import 'h4.css';",
+                        DocumentNames::FileUrl((dir / "sheet.css").string()));
+  EXPECT_EQ(other.Find("h4"), nullptr) << "after an at-rule";
+}
+
 // @import reads local sheets in place, resolved against the importing sheet, for the
 // media it names, and no deeper than sixteen sheets, which also ends a cycle.
 TEST_F(StyleSheetParserTest, ImportsReadLocalSheetsInPlace) {
