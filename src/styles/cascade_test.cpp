@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "styles/colors.h"
+#include "styles/default_styles.h"
 #include "styles/style_sheet_parser.h"
 #include "styles/style_test_support.h"
 
@@ -605,6 +606,47 @@ TEST_F(SelectorCascadeTest, ImportantDeclarationsComeLast) {
   EXPECT_EQ(div[P::MarginLeft], PropValue("0"));
   EXPECT_EQ(div[P::MarginRight], PropValue("1px"));
   EXPECT_EQ(ColorOf(div), 0x0000FFu);
+}
+
+// The viewer's own rules for headings, paragraphs and lists come before every author rule,
+// even a universal one less specific than their element name; where no author rule says
+// otherwise they still hold.
+TEST(BuiltInRulesTest, EveryAuthorRuleComesAfterTheBuiltInOnes) {
+  StyleList styles;
+  SetDefaults(styles, DocumentDefaults());
+  ParseLinkedStyleSheet(styles,
+                        "* { margin-bottom: 3px; font-weight: normal }\n"
+                        "h3 { margin-top: 4px }\n"
+                        "ol { margin-bottom: 6px }\n"
+                        "p[title] { color: red }\n",
+                        {});
+  HtmlPropStack stack;
+  stack.Reset(styles);
+  stack.PushElement("body", "", "", nullptr, "", "");
+  const Properties& h3 = stack.PushElement("h3", "", "", nullptr, "", "");
+  EXPECT_EQ(h3[P::MarginBottom], PropValue("3px")) << "* outweighs the built-in heading margin";
+  EXPECT_EQ(h3[P::FontWeight], PropValue("normal"));
+  EXPECT_EQ(h3[P::MarginTop], PropValue("4px"));
+  EXPECT_EQ(h3[P::FontSize], PropValue(14.0)) << "what no author rule sets stays built in";
+  stack.PopElement("h3");
+  EXPECT_EQ(stack.PushElement("ol", "", "", nullptr, "", "")[P::MarginBottom], PropValue("6px"));
+  stack.PopElement("ol");
+  EXPECT_EQ(stack.PushElement("p", "", "", nullptr, "", "")[P::MarginBottom], PropValue("3px"));
+}
+
+// A border given by inherit, whole or for one side, shows as the parent's does.
+TEST_F(SelectorCascadeTest, InheritedBordersShow) {
+  Sheet("div { border: 2px solid blue } p.all { border: inherit } p.top { border-top: inherit }");
+  Open("div");
+  const Properties& all = Open("p", "all");
+  EXPECT_EQ(all[P::BorderLeftWidth], PropValue("2px"));
+  EXPECT_EQ(all[P::BorderStyle], PropValue("solid"));
+  EXPECT_EQ(all[P::BorderBottomColor], PropValue(ColorRef{0xFF0000}));
+  stack.PopElement("p");
+  const Properties& top = Open("p", "top");
+  EXPECT_EQ(top[P::BorderTopStyle], PropValue("solid"));
+  EXPECT_EQ(top[P::BorderStyle], PropValue("solid")) << "the border is drawn";
+  EXPECT_FALSE(top[P::BorderLeftStyle].IsText());
 }
 
 TEST_F(SelectorCascadeTest, InheritInitialAndUnset) {

@@ -127,6 +127,7 @@ void SetDefaults(StyleList& sheet, const DocumentDefaults& d) {
              {P::MarginBottom, kHeadingMargin},
              {P::FontWeight, "bold"}});
   }
+  sheet.MarkBuiltIn();
 }
 
 }  // namespace folium

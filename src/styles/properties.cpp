@@ -321,8 +321,14 @@ void Properties::ApplyLookup(const StyleList& styles, std::string_view t, int st
   };
   auto simple = [&](std::initializer_list<std::string_view> parts) {
     const std::string_view key = kb.Make(parts);
-    if (nextMatched < normalCount) mergeBelow(KeySpecificity(key));
-    styles.MergeRules(key, *this);
+    if (nextMatched < normalCount) {
+      // The viewer's own rules give way to every author rule, however unspecific ("*").
+      styles.MergeRules(key, *this, StyleList::Origin::BuiltIn);
+      mergeBelow(KeySpecificity(key));
+      styles.MergeRules(key, *this, StyleList::Origin::Author);
+    } else {
+      styles.MergeRules(key, *this);
+    }
   };
 
   if (t == "a" && hasS) simple({"::", s});
@@ -958,10 +964,12 @@ bool Properties::ShowEmptyCells() const { return Values[Idx(P::EmptyCells)].IsTe
 void ResolveDeferredValues(Properties& self, const Properties* parent, const Properties* defaults) {
   auto& Values = self.Values;
   std::string substituted;
+  std::vector<int> sideStyles;
   for (int i = 0; i < kPropCount; ++i) {
     const PropValue& v = Values[i];
     if (!v.IsText() || !IsDeferredValue(v.Text())) continue;
     const std::string text = v.Text();
+    if (i >= Idx(P::BorderTopStyle) && i <= Idx(P::BorderLeftStyle)) sideStyles.push_back(i);
     auto initial = [&]() {
       if (IsResetProp(i)) {
         Values[i] = NotSetValue;
@@ -1009,6 +1017,11 @@ void ResolveDeferredValues(Properties& self, const Properties* parent, const Pro
         }
       }
     }
+  }
+  // A side's style worked out here shows the border as a declared one would.
+  for (int side : sideStyles) {
+    const PropValue& style = Values[side];
+    if (style.IsText() && style.Text() != "none") Values[Idx(P::BorderStyle)] = style;
   }
 }
 

@@ -25,6 +25,11 @@ struct StyleList::Entry {
   std::string key;
   std::unique_ptr<Properties> props;
   bool descendant = false;
+  // A built-in set, once declarations were read for its key: its own values with those
+  // declared taken out, and the declared values alone.
+  bool builtIn = false;
+  std::unique_ptr<Properties> builtInPart;
+  std::unique_ptr<Properties> authorPart;
   // Application order of descendant rules: ancestor words, then sequence number, then
   // the order of adding.
   uint64_t ancestors = 0;
@@ -206,35 +211,51 @@ Properties* StyleList::Find(std::string_view key) const {
   return it == byKey_.end() ? nullptr : it->second.front()->props.get();
 }
 
+void StyleList::Declare(std::string_view key, const std::function<void(Properties&)>& write) {
+  auto it = byKey_.find(ToLower(key));
+  if (it == byKey_.end()) {
+    write(Add(key, std::make_unique<Properties>()));
+    return;
+  }
+  Entry& e = *it->second.front();
+  write(*e.props);
+  if (!e.builtIn) return;
+  if (!e.authorPart) {
+    e.authorPart = std::make_unique<Properties>();
+    e.builtInPart = std::make_unique<Properties>();
+    e.builtInPart->Values = e.props->Values;
+  }
+  write(*e.authorPart);
+  for (int i = 0; i < kPropCount; ++i) {
+    const bool reset = i >= kFirstResetProp && i <= kLastResetProp;
+    const PropValue& v = e.authorPart->Values[i];
+    if (reset ? v.IsIntValue(NotSetValue) : !v.IsAssigned()) continue;
+    e.builtInPart->Values[i] = reset ? PropValue(NotSetValue) : PropValue();
+  }
+}
+
+void StyleList::MarkBuiltIn() {
+  for (const auto& e : entries_) e->builtIn = true;
+}
+
 void StyleList::SetLinkColor(std::string_view name, ColorRef color) {
-  const std::string key = "::" + ToLower(name);
-  Properties* props = Find(key);
-  if (!props) props = &Add(key, std::make_unique<Properties>());
-  (*props)[PropIndex::Color] = color;
+  Declare("::" + ToLower(name), [&](Properties& props) { props[PropIndex::Color] = color; });
 }
 
 void StyleList::SetRuleValue(std::string_view key, std::string_view property, std::string_view value) {
   const std::optional<PropIndex> index = PropIndexFromName(property);
   if (!index) {
     if (property.starts_with("--") || property == "content" || property.starts_with("counter-") || property == "quotes") {
-      Properties* props = Find(key);
-      if (!props) props = &Add(key, std::make_unique<Properties>());
-      StoreNamedValue(*props, property, value);
+      Declare(key, [&](Properties& props) { StoreNamedValue(props, property, value); });
     }
     return;
   }
   const std::string lowKey = ToLower(key);
-  Properties* props = Find(lowKey);
-  std::unique_ptr<Properties> fresh;
-  if (!props) {
-    fresh = std::make_unique<Properties>();
-    props = fresh.get();
-  }
-  const bool stored = props->StoreDeclaredValue(*index, value, false);
-  if (fresh) Add(lowKey, std::move(fresh));
+  bool stored = false;
+  Declare(lowKey, [&](Properties& props) { stored = props.StoreDeclaredValue(*index, value, false); });
 
   if (*index == PropIndex::Color && stored) {
-    const ColorRef color = static_cast<ColorRef>((*props)[PropIndex::Color].Int());
+    const ColorRef color = static_cast<ColorRef>((*Find(lowKey))[PropIndex::Color].Int());
     if (lowKey == ":link") {
       SetLinkColor("hover", color);
       SetLinkColor("visited", color);
@@ -248,11 +269,20 @@ void StyleList::SetRuleValue(std::string_view key, std::string_view property, st
   if (lowKey == "a") SetRuleValue("::link", property, value);
 }
 
-void StyleList::MergeRules(std::string_view key, Properties& target) const {
+void StyleList::MergeRules(std::string_view key, Properties& target, Origin origin) const {
   auto it = byKey_.find(key);
   if (it == byKey_.end()) return;
   for (const Entry* e : it->second) {
-    if (!e->descendant) target.Merge(*e->props, fontSizes_);
+    if (e->descendant) continue;
+    const Properties* part = e->props.get();
+    if (origin == Origin::BuiltIn) {
+      if (!e->builtIn) continue;
+      if (e->builtInPart) part = e->builtInPart.get();
+    } else if (origin == Origin::Author && e->builtIn) {
+      if (!e->authorPart) continue;
+      part = e->authorPart.get();
+    }
+    target.Merge(*part, fontSizes_);
   }
 }
 

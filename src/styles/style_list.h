@@ -50,6 +50,13 @@ class StyleList {
   Properties& AddCopy(std::string_view key, const Properties& source);
   // The first set stored under the key, or null.
   Properties* Find(std::string_view key) const;
+  // Applies `write` to the set the declarations read for `key` go to: the first set
+  // stored under it, added when there is none.
+  void Declare(std::string_view key, const std::function<void(Properties&)>& write);
+  // Marks every set stored so far as one of the viewer's own rules (SetDefaults calls it
+  // last). What is declared for their keys later is also kept apart, so that the cascade
+  // can put every author rule after them, even one less specific than their key.
+  void MarkBuiltIn();
   size_t Count() const { return entries_.size(); }
 
   // The color of a built-in link rule: name is "link", "visited" or "hover".
@@ -107,8 +114,10 @@ class StyleList {
     bool ready = false;
   };
 
-  // Merges every set stored under a simple key into `target`, oldest first.
-  void MergeRules(std::string_view key, Properties& target) const;
+  enum class Origin { Any, BuiltIn, Author };
+  // Merges the sets stored under a simple key into `target`, oldest first: whole, or only
+  // what the built-in rules say and nothing declared since, or only what was declared.
+  void MergeRules(std::string_view key, Properties& target, Origin origin = Origin::Any) const;
   // Merges the descendant rules whose subject word is `subject` and whose ancestor words
   // match the element's ancestors on `stack` (indices stackIndex - 1 down to 1), in the
   // order of their number of ancestor words, then of their sequence numbers.

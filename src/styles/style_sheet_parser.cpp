@@ -7,6 +7,7 @@
 #include <system_error>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -311,31 +312,81 @@ void ExpandDeclaration(std::string_view name, std::string_view value, std::strin
     return;
   }
 
-  if (name == "border" || name == "border-top" || name == "border-right" || name == "border-bottom" ||
-      name == "border-left") {
+  const bool border = name == "border" || name == "border-top" || name == "border-right" ||
+                      name == "border-bottom" || name == "border-left";
+  const std::string colorName = std::string(name) + "-color";
+  const std::string styleName = std::string(name) + "-style";
+  const std::string widthName = std::string(name) + "-width";
+  auto borderWidth = [&](std::string_view w) {
+    if (name != "border") {
+      store(widthName, w);
+      return;
+    }
+    for (std::string_view side : {"border-top-width", "border-right-width", "border-bottom-width", "border-left-width"}) {
+      store(side, w);
+    }
+  };
+
+  // inherit, initial and unset stand for every property of a shorthand.
+  if (value == "inherit" || value == "initial" || value == "unset") {
+    if (border) {
+      borderWidth(value);
+      store(styleName, value);
+      store(colorName, value);
+      return;
+    }
+    static constexpr std::string_view kFont[] = {"font-style", "font-variant", "font-weight",
+                                                 "font-size",  "line-height",  "font-family"};
+    static constexpr std::string_view kBackground[] = {"background-color", "background-image", "background-repeat",
+                                                       "background-attachment", "background-position"};
+    static constexpr std::string_view kListStyle[] = {"list-style-type", "list-style-image"};
+    std::span<const std::string_view> longhands;
+    if (name == "font") longhands = kFont;
+    if (name == "background") longhands = kBackground;
+    if (name == "list-style") longhands = kListStyle;
+    if (!longhands.empty()) {
+      for (std::string_view longhand : longhands) store(longhand, value);
+      return;
+    }
+  }
+
+  if (border) {
     std::vector<std::string> groups;
     std::string rest;
     ExtractFunctions(value, groups, rest);
     SplitValues(rest, 7, words);
-    const std::string colorName = std::string(name) + "-color";
-    const std::string styleName = std::string(name) + "-style";
-    const std::string widthName = std::string(name) + "-width";
+    bool hasColor = false, hasStyle = false, hasWidth = false;
+    std::vector<const std::string*> vars;
     auto one = [&](const std::string& w) {
-      if (IsColorWord(w)) {
+      if (w.starts_with("var(")) {
+        vars.push_back(&w);
+      } else if (IsColorWord(w) || ascii::EqualsIgnoreCase(w, "currentcolor")) {
         store(colorName, w);
+        hasColor = true;
       } else if (IsBorderStyleWord(w)) {
         store(styleName, w);
-      } else if (name == "border") {
-        for (std::string_view side :
-             {"border-top-width", "border-right-width", "border-bottom-width", "border-left-width"}) {
-          store(side, w);
-        }
+        hasStyle = true;
       } else {
-        store(widthName, w);
+        borderWidth(w);
+        hasWidth = true;
       }
     };
     for (const std::string& g : groups) one(g);
     for (const std::string& w : words) one(w);
+    // What a var() holds is known only on the element: it stands for what the other words
+    // leave out, the colour first, as in "1px solid var(--rule)".
+    for (const std::string* v : vars) {
+      if (!hasColor) {
+        store(colorName, *v);
+        hasColor = true;
+      } else if (!hasStyle) {
+        store(styleName, *v);
+        hasStyle = true;
+      } else if (!hasWidth) {
+        borderWidth(*v);
+        hasWidth = true;
+      }
+    }
     return;
   }
 
@@ -681,6 +732,7 @@ class SheetReader {
         while (ch_ != ' ' && ch_ != 0) Next();
         SkipBlanks();
       } else {
+        rulesSeen_ = true;
         ReadSelectors();
         ReadDeclarations();
       }
@@ -706,9 +758,13 @@ class SheetReader {
       text_.push_back(ascii::ToLower(ch_));
       Next();
     }
+    const bool import = text_.starts_with("import") && (text_.size() == 6 || !IsIdentChar(text_[6]));
+    // An import counts only before every other rule of its sheet, as browsers read it.
+    const bool importAllowed = import && !rulesSeen_ && depth == 0;
+    if (!import && !text_.starts_with("charset")) rulesSeen_ = true;
     if (ch_ == ';') {
       Next();
-      if (text_.starts_with("import") && (text_.size() == 6 || !IsIdentChar(text_[6]))) ReadImport(raw.substr(6));
+      if (importAllowed) ReadImport(raw.substr(6));
       return;
     }
     if (ch_ != '{') return;
@@ -990,17 +1046,17 @@ class SheetReader {
     const Properties* result = scratch_->Find(kScratchKey);
     if (!result) return;
     for (const std::string* key : fast_) {
-      Properties* target = sheet_.Find(*key);
-      if (!target) target = &sheet_.Add(*key, std::make_unique<Properties>());
-      for (int i = 0; i < kPropCount; ++i) {
-        const PropValue& v = result->Values[i];
-        const bool fresh = i >= kFirstResetProp && i <= kLastResetProp ? v.IsIntValue(NotSetValue) : !v.IsAssigned();
-        if (!fresh) target->Values[i] = v;
-      }
-      for (const auto* named : {result->CustomProps.get(), result->ContentProps.get()}) {
-        if (!named) continue;
-        for (const auto& [property, value] : *named) StoreNamedValue(*target, property, value);
-      }
+      sheet_.Declare(*key, [&](Properties& target) {
+        for (int i = 0; i < kPropCount; ++i) {
+          const PropValue& v = result->Values[i];
+          const bool fresh = i >= kFirstResetProp && i <= kLastResetProp ? v.IsIntValue(NotSetValue) : !v.IsAssigned();
+          if (!fresh) target.Values[i] = v;
+        }
+        for (const auto* named : {result->CustomProps.get(), result->ContentProps.get()}) {
+          if (!named) continue;
+          for (const auto& [property, value] : *named) StoreNamedValue(target, property, value);
+        }
+      });
     }
   }
 
@@ -1009,6 +1065,7 @@ class SheetReader {
   const bool linked_;
   const std::string_view basePath_;
   int importDepth_ = 0;
+  bool rulesSeen_ = false;
   char ch_ = 0;
   char pushed_ = 0;
   bool hasPushed_ = false;

@@ -179,6 +179,39 @@ TEST_F(StyleSheetParserTest, BorderShorthands) {
   EXPECT_EQ(Value("c", P::BorderTopWidth), PropValue(NotSetValue));
 }
 
+// inherit, initial and unset reach every property of a shorthand; currentColor and var()
+// take the colour's place in a border shorthand instead of its width's.
+TEST_F(StyleSheetParserTest, ShorthandsWithKeywordsCurrentColorAndVar) {
+  Parse(
+      "a { border: 3px solid currentColor } b { border: inherit } c { border-top: initial }"
+      "d { font: inherit } e { background: unset } f { list-style: inherit }"
+      "g { border: 1px solid var(--rule) } h { border-bottom: var(--w) dashed red }");
+  for (P side : {P::BorderTopWidth, P::BorderRightWidth, P::BorderBottomWidth, P::BorderLeftWidth}) {
+    EXPECT_EQ(Value("a", side), PropValue("3px"));
+    EXPECT_EQ(Value("b", side), PropValue("inherit"));
+    EXPECT_EQ(Value("g", side), PropValue("1px"));
+  }
+  EXPECT_EQ(Value("a", P::BorderStyle), PropValue("solid"));
+  EXPECT_FALSE(Value("a", P::BorderColor).IsAssigned()) << "the text colour, as when no colour is given";
+  for (P p : {P::BorderStyle, P::BorderLeftStyle, P::BorderColor, P::BorderBottomColor}) {
+    EXPECT_EQ(Value("b", p), PropValue("inherit"));
+  }
+  for (P p : {P::BorderTopWidth, P::BorderTopStyle, P::BorderTopColor}) EXPECT_EQ(Value("c", p), PropValue("initial"));
+  EXPECT_EQ(Value("c", P::BorderLeftWidth), PropValue(NotSetValue));
+  for (P p : {P::FontStyle, P::FontVariant, P::FontWeight, P::FontSize, P::LineHeight, P::FontFamily}) {
+    EXPECT_EQ(Value("d", p), PropValue("inherit"));
+  }
+  for (P p : {P::BackgroundColor, P::BackgroundImage, P::BackgroundRepeat, P::BackgroundAttachment,
+              P::BackgroundPosition}) {
+    EXPECT_EQ(Value("e", p), PropValue("unset"));
+  }
+  EXPECT_EQ(Value("f", P::ListStyleType), PropValue("inherit"));
+  EXPECT_EQ(Value("f", P::ListStyleImage), PropValue("inherit"));
+  EXPECT_EQ(Value("g", P::BorderTopColor), PropValue("var(--rule)"));
+  EXPECT_EQ(Value("h", P::BorderBottomWidth), PropValue("var(--w)"));
+  EXPECT_EQ(Value("h", P::BorderBottomColor), PropValue(kRed));
+}
+
 TEST_F(StyleSheetParserTest, FontShorthand) {
   Parse(
       "a { font: italic bold 12px/1.5 'Courier New', serif }"
@@ -258,6 +291,31 @@ TEST_F(StyleSheetParserTest, OnlyScreenMediaBlocksAreRead) {
   EXPECT_EQ(Value("h1", P::Color), PropValue(kBlue));
   EXPECT_EQ(Value("h2", P::Color), PropValue(kBlue));
   EXPECT_EQ(Value("h3", P::Color), PropValue(kGreen));
+}
+
+// As browsers read them, imports after the first other rule of a sheet, or inside a
+// block, are left out; a @charset before them is no rule.
+TEST_F(StyleSheetParserTest, ImportsCountOnlyFirstInTheirSheet) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(FOLIUM_TEST_TMP) / "late-imports";
+  fs::create_directories(dir);
+  for (const char* name : {"h1", "h2", "h3", "h4", "h5"}) {
+    std::ofstream(dir / (std::string(name) + ".css")) << name << " { color: red }";
+  }
+  sheet.Media.type = mtPrint;
+  Parse(
+      "@charset \"utf-8\"; @import 'h1.css'; p { color: blue } @import 'h2.css';"
+      "@media all { @import 'h3.css'; h5 { color: red } }",
+      DocumentNames::FileUrl((dir / "sheet.css").string()));
+  EXPECT_NE(sheet.Find("h1"), nullptr);
+  EXPECT_EQ(sheet.Find("h2"), nullptr) << "after a rule";
+  EXPECT_EQ(sheet.Find("h3"), nullptr) << "inside a block";
+  EXPECT_NE(sheet.Find("h5"), nullptr) << "the block is read";
+  EXPECT_EQ(Value("p", P::Color), PropValue(kBlue));
+  StyleList other;
+  ParseLinkedStyleSheet(other, "@page { margin: 1cm } @import 'h4.css';",
+                        DocumentNames::FileUrl((dir / "sheet.css").string()));
+  EXPECT_EQ(other.Find("h4"), nullptr) << "after an at-rule";
 }
 
 // @import reads local sheets in place, resolved against the importing sheet, for the
