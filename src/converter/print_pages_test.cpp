@@ -290,5 +290,92 @@ TEST(PrintPages, InformationFromTheDocument) {
   EXPECT_THAT(test::RunTool({"pdfinfo", f.PDFFile}, true).output, ::testing::ContainsRegex("Author: +Doc author\n"));
 }
 
+// A page whose preformatted line is `lineWidth` pixels wide beside a table as wide, with
+// a link in the paragraph after them.
+std::string WideDocument(int lineWidth) {
+  const int words = lineWidth / 80;  // "wordNN " in 10 px monospace letters is 70-80 px
+  std::string line;
+  for (int i = 0; i < words; ++i) line += "word" + std::to_string(i) + "   ";
+  line += "lineEnd";
+  return "<html><body style=\"margin:0\"><pre style=\"font: 13px monospace\">" + line +
+         "</pre><table width=" + std::to_string(lineWidth) + " border=1><tr><td>firstCell</td><td align=right>"
+         "lastCell</td></tr></table><p>A paragraph of ordinary text, <a href=\"https://example.org/\">linked</a> "
+         "at its end.</p></body></html>";
+}
+
+// The words of every page, with the widest line's words and the table's last cell kept
+// whole on the paper: content wider than the page shrinks to it by one factor, at most
+// to a third; past that, and when shrinking is off, it is cut at the paper's edge.
+TEST(PrintPages, WideContentShrinksToThePaper) {
+  NEEDS_POPPLER();
+  struct Case {
+    const char* name;
+    int lineWidth;
+    bool shrink;
+    bool cut;  // something is past the paper's edge
+  };
+  const Case cases[] = {
+      {"1,400 pixels, shrunk", 1400, true, false},
+      {"1,400 pixels, not shrunk", 1400, false, true},
+      {"five pages wide, shrunk to a third and cut", 4000, true, true},
+  };
+  double plainHeight = 0;
+  {
+    Folium f;
+    f.HtmlFile = WriteFile(Tmp() / "narrow.html", WideDocument(400)).string();
+    f.PDFFile = (Tmp() / "narrow.pdf").string();
+    f.ShrinkToFit = true;
+    f.Convert();
+    EXPECT_FALSE(f.ContentCut());
+    for (const Word& w : Read(f.PDFFile).words) {
+      if (w.text == "paragraph") plainHeight = w.yMax - w.yMin;
+    }
+  }
+  ASSERT_GT(plainHeight, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folium f;
+    f.HtmlFile = WriteFile(Tmp() / "wide.html", WideDocument(c.lineWidth)).string();
+    f.PDFFile = (Tmp() / "wide.pdf").string();
+    f.ShrinkToFit = c.shrink;
+    f.Convert();
+    EXPECT_EQ(f.ContentCut(), c.cut);
+    const ReadBack r = Read(f.PDFFile);
+    int outside = 0;
+    std::string all;
+    double paragraphHeight = 0;
+    for (const Word& w : r.words) {
+      if (w.xMin < 0 || w.xMax > r.width) ++outside;
+      all += w.text + " ";
+      if (w.text == "paragraph") paragraphHeight = w.yMax - w.yMin;
+    }
+    EXPECT_EQ(outside > 0 || all.find("lineEnd") == std::string::npos, c.cut) << all;
+    EXPECT_THAT(all, ::testing::HasSubstr("firstCell"));
+    EXPECT_THAT(all, ::testing::HasSubstr("linked at its end."));
+    // One factor for the whole page: the ordinary paragraph shrinks with the wide line,
+    // by the content's width over the page area's, down to a third.
+    const double pageArea = Folium::MetafileSide(595, Folium::kDefaultScaleFactor);
+    const double expected = c.shrink ? std::max(pageArea / c.lineWidth, 1.0 / Folium::kMaxShrink) : 1.0;
+    EXPECT_NEAR(paragraphHeight / plainHeight, expected, 0.05);
+  }
+}
+
+// A page with nothing wider than the page area converts to the same bytes whether
+// shrinking is on or off.
+TEST(PrintPages, ShrinkingLeavesPagesThatFitAlone) {
+  std::string pdfs[2];
+  for (const bool shrink : {false, true}) {
+    Folium f;
+    f.HtmlFile = WriteFile(Tmp() / "fits.html", LongDocument()).string();
+    f.PDFBuffer = &pdfs[shrink];
+    f.ModDate = f.CreationDate;
+    f.ShrinkToFit = shrink;
+    f.Convert();
+    EXPECT_FALSE(f.ContentCut());
+    EXPECT_GE(f.PageCount(), 3);
+  }
+  EXPECT_TRUE(pdfs[0] == pdfs[1]);
+}
+
 }  // namespace
 }  // namespace folium
