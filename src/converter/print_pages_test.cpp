@@ -377,5 +377,66 @@ TEST(PrintPages, ShrinkingLeavesPagesThatFitAlone) {
   EXPECT_TRUE(pdfs[0] == pdfs[1]);
 }
 
+// However many lines come before it, a heading is never the last line of a page: it goes
+// to the next page with the first line after it, and headings in a row go together.
+TEST(PrintPages, HeadingsStayWithWhatFollows) {
+  NEEDS_POPPLER();
+  struct Case {
+    const char* name;
+    const char* html;  // after the lines; "Follower" is the first word after the headings
+    std::vector<std::string> kept;  // words that must share the page of "Follower"
+  };
+  const Case cases[] = {
+      {"a paragraph", "<h2>Heading</h2><p style=\"margin:0\">Follower text</p>", {"Heading"}},
+      {"a table", "<h2>Heading</h2><table border=1><tr><td>Follower</td></tr><tr><td>row</td></tr></table>",
+       {"Heading"}},
+      {"two headings", "<h1>Heading</h1><h3>Second</h3><p style=\"margin:0\">Follower text</p>",
+       {"Heading", "Second"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool moved = false;  // some count of lines brought the headings to the page's end
+    for (int lines = 44; lines < 64; ++lines) {
+      SCOPED_TRACE(lines);
+      std::string html = "<html><body>";
+      for (int i = 0; i < lines; ++i) html += "<p style=\"margin:0\">Line " + std::to_string(i) + "</p>";
+      html += std::string(c.html) + "<p>After the headings, more text.</p></body></html>";
+      Folium f;
+      f.HtmlFile = WriteFile(Tmp() / "keep.html", html).string();
+      f.PDFFile = (Tmp() / "keep.pdf").string();
+      f.Convert();
+      const ReadBack r = Read(f.PDFFile);
+      const auto pageOf = [&r](const std::string& text) {
+        for (const Word& w : r.words) {
+          if (w.text == text) return w.page;
+        }
+        return 0;
+      };
+      const int page = pageOf("Follower");
+      ASSERT_GT(page, 0);
+      for (const std::string& word : c.kept) EXPECT_EQ(pageOf(word), page) << word;
+      // The lines before stay where they fit: only the headings move.
+      const std::string lastLine = std::to_string(lines - 1);
+      if (page == 2 && pageOf(lastLine) == 1) moved = true;
+    }
+    EXPECT_TRUE(moved) << "no count of lines put the headings at a page's end";
+  }
+
+  // A page break the document asks for after a heading is where the page ends.
+  for (const char* breaking : {"<h1 style=\"page-break-before: always\">Next</h1>", "<page>",
+                               "<br style=\"page-break-after: always\"><p>Next</p>"}) {
+    SCOPED_TRACE(breaking);
+    Folium f;
+    f.HtmlFile = WriteFile(Tmp() / "keep-break.html", std::string("<h1>First</h1><p>Text</p><h2>Kept</h2><h3>Too</h3>") +
+                                                          breaking + "<p>Last words</p>")
+                     .string();
+    f.PDFFile = (Tmp() / "keep-break.pdf").string();
+    f.Convert();
+    const ReadBack r = Read(f.PDFFile);
+    EXPECT_EQ(r.pages, 2);
+    EXPECT_EQ(Line(r, 1, 0, r.height), "First Text Kept Too");
+  }
+}
+
 }  // namespace
 }  // namespace folium
