@@ -178,6 +178,8 @@ void AddConvertOptions(CLI::App& app, ConvertCommand& command) {
                "links are not clickable in the PDF");
   app.add_flag("--no-outline", [&command](int64_t) { command.outline = false; },
                "no bookmarks from the headings h1 to h6");
+  app.add_flag("--no-shrink,--disable-smart-shrinking", [&command](int64_t) { command.shrink = false; },
+               "cut content wider than the page at the paper's edge, rather than shrink the pages to fit it");
   AddMarginOptions(app, command);
   app.add_option_function<std::string>(
          "--media-type",
@@ -264,6 +266,7 @@ void ConfigureConverter(Folium& f, const ConvertCommand& command) {
   f.MarginRight = command.marginRight ? command.marginRight : command.margin;
   f.DefaultMargin = kDefaultMarginPoints;
   f.MediaType = command.media;
+  f.ShrinkToFit = command.shrink;
   f.InfoFromDocument = command.documentInfo;
   f.Header = command.header;
   f.Footer = command.footer;
@@ -344,6 +347,10 @@ int RunConvertCommand(const ConvertCommand& command, Folium& f, std::ostream& er
   } catch (const std::exception& e) {
     bar.Clear();
     status = Fail(err, "cannot convert " + inputName + ": " + e.what());
+  }
+  if (status == kExitConverted && command.shrink && f.ContentCut()) {
+    err << kProgram << ": warning: " << inputName << " holds content more than " << Folium::kMaxShrink
+        << " times as wide as the page; what lies past the paper's edge is cut\n";
   }
   if (toStandardOutput) {
     if (status == kExitConverted && !CopyToStandardOutput(f.PDFFile)) {

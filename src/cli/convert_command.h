@@ -36,6 +36,8 @@ struct ConvertCommand {
   std::optional<double> marginLeft;
   std::optional<double> marginRight;
   MediaType media = mtPrint;
+  // Content wider than the page shrinks the pages to fit instead of being cut.
+  bool shrink = true;
   PageBand header;
   PageBand footer;
   bool quiet = false;

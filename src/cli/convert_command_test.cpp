@@ -98,7 +98,7 @@ TEST(ConvertCommandTest, HelpAndVersionExitWithZero) {
                              "--header-html", "--no-document-info", "[subsection]",
                              "--paper", "--landscape", "--scale", "--no-center", "--pdfa", "--jpeg-quality",
                              "--no-embed-fonts", "--no-links", "--no-outline", "--title", "--author",
-                             "--subject", "--keywords", "--quiet"}) {
+                             "--subject", "--keywords", "--quiet", "--no-shrink", "--disable-smart-shrinking"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const Parsed version = Parse({"--version"});
@@ -163,6 +163,12 @@ TEST(ConvertCommandTest, PageOptionsReachTheCommand) {
   EXPECT_EQ(defaults.command.media, mtPrint);
   EXPECT_TRUE(defaults.command.documentInfo);
   EXPECT_FALSE(defaults.command.paperNamed);
+  EXPECT_TRUE(defaults.command.shrink);
+  for (const char* flag : {"--no-shrink", "--disable-smart-shrinking"}) {
+    const Parsed p = Parse({flag, "x.html"});
+    ASSERT_FALSE(p.status) << p.err;
+    EXPECT_FALSE(p.command.shrink) << flag;
+  }
 }
 
 TEST(ConvertCommandTest, PapersByNameAndLength) {

@@ -177,6 +177,7 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
   std::optional<PageBands> bands;
   BandValues values;
   int32_t width = 0;
+  contentCut_ = false;
   Fire(OnStartPrepare);
   try {
     PDFFile = pdfFile;
@@ -220,12 +221,13 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
     width = std::min(areaWidth(setup.margins), areaWidth(setup.firstMargins));
     const int32_t height = areaHeight(setup.margins);
     const int32_t firstHeight = areaHeight(setup.firstMargins);
-    std::optional<PagedDocument> paged =
-        viewer.Paginate(PagingRequest{width, height, firstHeight, bands->NeedsHeads()});
+    std::optional<PagedDocument> paged = viewer.Paginate(
+        PagingRequest{width, height, firstHeight, bands->NeedsHeads(), ShrinkToFit ? width * kMaxShrink : 0});
     // A document without sections still makes a PDF: one blank page.
     if (paged) {
       pages = std::move(paged->pages);
       heads = std::move(paged->heads);
+      contentCut_ = !pages.empty() && paged->widest > pages.front().width();
     } else {
       pages.push_back(BlankPage(width, firstHeight));
     }
@@ -254,7 +256,9 @@ void Folium::RenderPages(PagedViewer& viewer, const std::string& pdfFile,
       FireProgress(1, count, i + 1);
       doc.AddPage();
       const PageBox& margins = i == 0 ? setup.firstMargins : setup.margins;
-      doc.Canvas().DrawMetafile(pages[i], 1.0f, shift + static_cast<float>(margins.left),
+      // Pages made wider than the page area for wide content shrink back to it.
+      const float shrink = pages[i].width() > width ? static_cast<float>(width) / static_cast<float>(pages[i].width()) : 1.0f;
+      doc.Canvas().DrawMetafile(pages[i], shrink, shift + static_cast<float>(margins.left),
                                 -shift - static_cast<float>(margins.top));
       pages[i] = Metafile();  // each page's records go once replayed
       if (bands->Empty()) continue;

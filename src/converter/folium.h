@@ -123,9 +123,18 @@ class Folium {
   // Running text in the margins of every page (page_bands.h).
   PageBand Header;
   PageBand Footer;
+  // Content wider than the page area (a long preformatted line, a wide table) makes the
+  // document laid out at the content's width and every page shrunk by one factor to the
+  // paper, so font sizes agree from page to page; at most to 1 / kMaxShrink. Unset, such
+  // content is cut at the paper's edge.
+  bool ShrinkToFit = false;
+  static constexpr int32_t kMaxShrink = 3;
 
   // Pages of the last conversion that got past paging.
   int32_t PageCount() const { return pageCount_; }
+  // The last conversion cut content at the paper's edge (wider than shrinking allowed,
+  // or wider than the page area when not shrinking).
+  bool ContentCut() const { return contentCut_; }
 
   NotifyEvent OnEndPrepare;
   NotifyEvent OnEndProgress;
@@ -169,6 +178,7 @@ class Folium {
 
   ViewerFactory viewerFactory_;
   int32_t pageCount_ = 0;
+  bool contentCut_ = false;
   // The viewer of the running conversion; set only while one runs.
   PagedViewer* viewer_ = nullptr;
 };

@@ -290,5 +290,153 @@ TEST(PrintPages, InformationFromTheDocument) {
   EXPECT_THAT(test::RunTool({"pdfinfo", f.PDFFile}, true).output, ::testing::ContainsRegex("Author: +Doc author\n"));
 }
 
+// A page whose preformatted line is `lineWidth` pixels wide beside a table as wide, with
+// a link in the paragraph after them.
+std::string WideDocument(int lineWidth) {
+  const int words = lineWidth / 80;  // "wordNN " in 10 px monospace letters is 70-80 px
+  std::string line;
+  for (int i = 0; i < words; ++i) line += "word" + std::to_string(i) + "   ";
+  line += "lineEnd";
+  return "<html><body style=\"margin:0\"><pre style=\"font: 13px monospace\">" + line +
+         "</pre><table width=" + std::to_string(lineWidth) + " border=1><tr><td>firstCell</td><td align=right>"
+         "lastCell</td></tr></table><p>A paragraph of ordinary text, <a href=\"https://example.org/\">linked</a> "
+         "at its end.</p></body></html>";
+}
+
+// The words of every page, with the widest line's words and the table's last cell kept
+// whole on the paper: content wider than the page shrinks to it by one factor, at most
+// to a third; past that, and when shrinking is off, it is cut at the paper's edge.
+TEST(PrintPages, WideContentShrinksToThePaper) {
+  NEEDS_POPPLER();
+  struct Case {
+    const char* name;
+    int lineWidth;
+    bool shrink;
+    bool cut;  // something is past the paper's edge
+  };
+  const Case cases[] = {
+      {"1,400 pixels, shrunk", 1400, true, false},
+      {"1,400 pixels, not shrunk", 1400, false, true},
+      {"five pages wide, shrunk to a third and cut", 4000, true, true},
+  };
+  double plainHeight = 0;
+  {
+    Folium f;
+    f.HtmlFile = WriteFile(Tmp() / "narrow.html", WideDocument(400)).string();
+    f.PDFFile = (Tmp() / "narrow.pdf").string();
+    f.ShrinkToFit = true;
+    f.Convert();
+    EXPECT_FALSE(f.ContentCut());
+    for (const Word& w : Read(f.PDFFile).words) {
+      if (w.text == "paragraph") plainHeight = w.yMax - w.yMin;
+    }
+  }
+  ASSERT_GT(plainHeight, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folium f;
+    f.HtmlFile = WriteFile(Tmp() / "wide.html", WideDocument(c.lineWidth)).string();
+    f.PDFFile = (Tmp() / "wide.pdf").string();
+    f.ShrinkToFit = c.shrink;
+    f.Convert();
+    EXPECT_EQ(f.ContentCut(), c.cut);
+    const ReadBack r = Read(f.PDFFile);
+    int outside = 0;
+    std::string all;
+    double paragraphHeight = 0;
+    for (const Word& w : r.words) {
+      if (w.xMin < 0 || w.xMax > r.width) ++outside;
+      all += w.text + " ";
+      if (w.text == "paragraph") paragraphHeight = w.yMax - w.yMin;
+    }
+    EXPECT_EQ(outside > 0 || all.find("lineEnd") == std::string::npos, c.cut) << all;
+    EXPECT_THAT(all, ::testing::HasSubstr("firstCell"));
+    EXPECT_THAT(all, ::testing::HasSubstr("linked at its end."));
+    // One factor for the whole page: the ordinary paragraph shrinks with the wide line,
+    // by the content's width over the page area's, down to a third.
+    const double pageArea = Folium::MetafileSide(595, Folium::kDefaultScaleFactor);
+    const double expected = c.shrink ? std::max(pageArea / c.lineWidth, 1.0 / Folium::kMaxShrink) : 1.0;
+    EXPECT_NEAR(paragraphHeight / plainHeight, expected, 0.05);
+  }
+}
+
+// A page with nothing wider than the page area converts to the same bytes whether
+// shrinking is on or off.
+TEST(PrintPages, ShrinkingLeavesPagesThatFitAlone) {
+  std::string pdfs[2];
+  for (const bool shrink : {false, true}) {
+    Folium f;
+    f.HtmlFile = WriteFile(Tmp() / "fits.html", LongDocument()).string();
+    f.PDFBuffer = &pdfs[shrink];
+    f.ModDate = f.CreationDate;
+    f.ShrinkToFit = shrink;
+    f.Convert();
+    EXPECT_FALSE(f.ContentCut());
+    EXPECT_GE(f.PageCount(), 3);
+  }
+  EXPECT_TRUE(pdfs[0] == pdfs[1]);
+}
+
+// However many lines come before it, a heading is never the last line of a page: it goes
+// to the next page with the first line after it, and headings in a row go together.
+TEST(PrintPages, HeadingsStayWithWhatFollows) {
+  NEEDS_POPPLER();
+  struct Case {
+    const char* name;
+    const char* html;  // after the lines; "Follower" is the first word after the headings
+    std::vector<std::string> kept;  // words that must share the page of "Follower"
+  };
+  const Case cases[] = {
+      {"a paragraph", "<h2>Heading</h2><p style=\"margin:0\">Follower text</p>", {"Heading"}},
+      {"a table", "<h2>Heading</h2><table border=1><tr><td>Follower</td></tr><tr><td>row</td></tr></table>",
+       {"Heading"}},
+      {"two headings", "<h1>Heading</h1><h3>Second</h3><p style=\"margin:0\">Follower text</p>",
+       {"Heading", "Second"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool moved = false;  // some count of lines brought the headings to the page's end
+    for (int lines = 44; lines < 64; ++lines) {
+      SCOPED_TRACE(lines);
+      std::string html = "<html><body>";
+      for (int i = 0; i < lines; ++i) html += "<p style=\"margin:0\">Line " + std::to_string(i) + "</p>";
+      html += std::string(c.html) + "<p>After the headings, more text.</p></body></html>";
+      Folium f;
+      f.HtmlFile = WriteFile(Tmp() / "keep.html", html).string();
+      f.PDFFile = (Tmp() / "keep.pdf").string();
+      f.Convert();
+      const ReadBack r = Read(f.PDFFile);
+      const auto pageOf = [&r](const std::string& text) {
+        for (const Word& w : r.words) {
+          if (w.text == text) return w.page;
+        }
+        return 0;
+      };
+      const int page = pageOf("Follower");
+      ASSERT_GT(page, 0);
+      for (const std::string& word : c.kept) EXPECT_EQ(pageOf(word), page) << word;
+      // The lines before stay where they fit: only the headings move.
+      const std::string lastLine = std::to_string(lines - 1);
+      if (page == 2 && pageOf(lastLine) == 1) moved = true;
+    }
+    EXPECT_TRUE(moved) << "no count of lines put the headings at a page's end";
+  }
+
+  // A page break the document asks for after a heading is where the page ends.
+  for (const char* breaking : {"<h1 style=\"page-break-before: always\">Next</h1>", "<page>",
+                               "<br style=\"page-break-after: always\"><p>Next</p>"}) {
+    SCOPED_TRACE(breaking);
+    Folium f;
+    f.HtmlFile = WriteFile(Tmp() / "keep-break.html", std::string("<h1>First</h1><p>Text</p><h2>Kept</h2><h3>Too</h3>") +
+                                                          breaking + "<p>Last words</p>")
+                     .string();
+    f.PDFFile = (Tmp() / "keep-break.pdf").string();
+    f.Convert();
+    const ReadBack r = Read(f.PDFFile);
+    EXPECT_EQ(r.pages, 2);
+    EXPECT_EQ(Line(r, 1, 0, r.height), "First Text Kept Too");
+  }
+}
+
 }  // namespace
 }  // namespace folium

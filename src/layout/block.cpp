@@ -518,6 +518,7 @@ bool Block::PagedBreakCheck(PageCut& cut, const Rect& clip) {
   const int32_t pageHeight = clip.bottom - clip.top;
   if (PageBreakBefore && !cut.FirstOnPage) {
     if (yb + marginTop > pageTop) {
+      cut.ReleaseHeading();
       // Only a cut on this page leaves something to skip; a block already below the page
       // end must not hide what is drawn after it (absolute boxes on this page).
       if (yb + marginTop < cut.CutY) {
@@ -528,12 +529,15 @@ bool Block::PagedBreakCheck(PageCut& cut, const Rect& clip) {
     }
   } else if (AvoidBreakInside && clip.top < yb - scroll && yb + PaintHeight > cut.CutY &&
              PaintHeight - marginTop < pageHeight) {
-    cut.CutY = std::min(cut.CutY, yb + marginTop);
+    cut.MoveToNextPage(yb + marginTop, yb + PaintHeight, pageHeight);
     return true;
   }
   if (!PageBreakAfter) return HoldForNextPage(cut, clip);
   const int32_t end = yb + FlowHeight;
-  if (end > pageTop && end < cut.CutY) cut.CutY = end;
+  if (end > pageTop && end < cut.CutY) {
+    cut.CutY = end;
+    cut.ReleaseHeading();
+  }
   return false;
 }
 
@@ -558,6 +562,10 @@ int32_t Block::Draw(const PaintContext& paint, const Rect& clip, IndentManager& 
     x = xRef + OffsetLeft;
   }
   DrawBlockAt(paint, clip, im, x, y, xRef, yRef);
+  if (doc.Settings.PagedMode && !IsFloating() && !IsAbsolute() && HeadingLevel() > 0) {
+    paint.Cut.HeadingDrawn(SectionY + MargArray[P::MarginTop], below - MargArray[P::MarginBottom],
+                           doc.Settings.ScrollY + clip.top);
+  }
   return below;
 }
 

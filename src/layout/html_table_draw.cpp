@@ -93,6 +93,7 @@ void HtmlTable::DrawRow(const PaintContext& paint, const Rect& clip, int32_t x, 
     };
     if (row.PageBreakBefore && belowPageTop) {
       cutAt(y + half);
+      pageCut.ReleaseHeading();
       return;
     }
     if (row.AvoidBreakInside && belowPageTop) {
@@ -108,14 +109,18 @@ void HtmlTable::DrawRow(const PaintContext& paint, const Rect& clip, int32_t x, 
     if (row.PageBreakAfter && y + h > pageTop && y + h + half < cut) {
       cut = y + h + half;
       pageCut.TableCut = true;
+      pageCut.ReleaseHeading();
     }
     const bool crossesCut = y < cut && y + span > cut;
     // A row at the page top stays even when it does not fit: the page must move on.
     if (crossesCut && span <= kUncutRowHeight && belowPageTop) {
-      cutAt(y);
+      pageCut.MoveToNextPage(y, y + span, pageHeight);
+      pageCut.TableCut = true;
       return;
     }
     if (crossesCut && span > kUncutRowHeight && !pageCut.TableCut) SettleCutInsideRow(pageCut, clip, x, r);
+    // A row the page ends above takes a heading that would end the page along.
+    if (y >= cut && belowPageTop) pageCut.MoveToNextPage(y, y + span, pageHeight);
   }
   if (screenY + span >= clip.top && screenY < clip.bottom && (!paged || y < pageCut.CutY)) {
     DrawCells(paint, clip, x, r);

@@ -23,6 +23,7 @@ int32_t Page::Draw(const PaintContext& paint, const Rect& clip, IndentManager&, 
     // split table, and the cut must then stay in the same frame.
     if (clip.top + kTopTolerance < screenY && screenY < clip.bottom) {
       paint.Cut.CutY = std::min(paint.Cut.CutY, SectionY + clip.top - 1);
+      paint.Cut.ReleaseHeading();
     }
   }
   return YBelow();

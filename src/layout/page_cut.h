@@ -4,6 +4,7 @@
 // drawing of the document in the paint context; any section may lower CutY (never raise
 // it) to the top of something that must not be cut, and a table split over pages leaves
 // its part record here for the pager. Drawing for the screen uses one that nobody reads.
+#include <algorithm>
 #include <cstdint>
 
 namespace folium {
@@ -19,6 +20,9 @@ struct PageCut {
   int32_t TableDepth = 0;    // tables being drawn around the current section
   SectionBase* SplitTable = nullptr;  // the table being split over pages
   TablePartRec* TablePart = nullptr;  // its part record, for the pager
+  // The top of a heading drawn whole on this page with nothing drawn after it yet; -1
+  // when there is none. A heading never ends a page: it goes with what follows it.
+  int32_t KeepTop = -1;
 
   // Before each drawing of the document: the page ends at `bottom` (document Y) unless
   // the drawing settles on less. A split table and its record carry over to the next
@@ -29,6 +33,25 @@ struct PageCut {
     FirstOnPage = true;
     TableDepth = 0;
     SkipRest = false;
+    KeepTop = -1;
+  }
+
+  // A heading from `top` to `bottom` was drawn; it is kept with what follows when it is
+  // whole on the page and below the page's top (at the top, moving it gains nothing).
+  // Headings in a row go together, from the first.
+  void HeadingDrawn(int32_t top, int32_t bottom, int32_t pageTop) {
+    if (KeepTop < 0 && top > pageTop && bottom <= CutY) KeepTop = top;
+  }
+  // Something other than a heading is on the page after it, or the document breaks the
+  // page after it: the heading stays where it is.
+  void ReleaseHeading() { KeepTop = -1; }
+  // A line or row from `top` to `bottom` does not fit and waits for the next page, and a
+  // heading right above it goes along, unless the two would not fit on an empty page of
+  // `pageHeight` either.
+  void MoveToNextPage(int32_t top, int32_t bottom, int32_t pageHeight) {
+    CutY = std::min(CutY, top);
+    if (KeepTop >= 0 && top >= KeepTop && bottom - KeepTop <= pageHeight) CutY = std::min(CutY, KeepTop);
+    KeepTop = -1;
   }
 };
 

@@ -254,7 +254,7 @@ bool TableBlock::HoldForNextPage(PageCut& cut, const Rect& clip) {
     const int32_t pageHeight = clip.bottom - clip.top;
     const bool lowOnPage = clip.top + pageHeight * 2 / 3 < yb - doc.Settings.ScrollY;
     if (lowOnPage && yb + PaintHeight > cut.CutY && PaintHeight < pageHeight) {
-      cut.CutY = std::min(cut.CutY, yb + MargArray[P::MarginTop]);
+      cut.MoveToNextPage(yb + MargArray[P::MarginTop], yb + PaintHeight, pageHeight);
       return true;
     }
     return false;

@@ -56,7 +56,13 @@ int32_t TextDrawer::Draw() {
   for (size_t i = FirstLineNearClip(); i < s_.LineList.size(); ++i) {
     LineRec& line = s_.LineList[i];
     const int32_t top = s_.SectionY + line.Top;
-    if (PastClip(top)) break;
+    if (PastClip(top)) {
+      // The first line on the next page takes a heading that would end this one along.
+      if (paged_ && line.CharCount > 0 && top >= cut_.CutY) {
+        cut_.MoveToNextPage(top, top + line.FullHeight, clip_.Height());
+      }
+      break;
+    }
     if (ShouldDraw(line, top)) DrawLine(line, top);
   }
   canvas_.SetTextAlign(oldAlign);
@@ -96,12 +102,14 @@ bool TextDrawer::ShouldDraw(const LineRec& line, int32_t top) {
   if (bottom > cut_.CutY) {
     const bool absolute = s_.HostBlock != nullptr && s_.HostBlock->IsAbsolute();
     if (line.FullHeight >= clip_.Height() || cut_.TableCut || absolute) return true;
-    cut_.CutY = std::min(cut_.CutY, top);
+    cut_.MoveToNextPage(top, bottom, clip_.Height());
     return false;
   }
   // A line whose last row is the page's first row was drawn whole on the page before: a
   // page-break marker starts the next page one pixel above itself, on that row.
-  return bottom - 1 > clip_.top + scrollY_;
+  if (bottom - 1 <= clip_.top + scrollY_) return false;
+  if (s_.HostBlock == nullptr || s_.HostBlock->HeadingLevel() == 0) cut_.ReleaseHeading();
+  return true;
 }
 
 void TextDrawer::DrawLine(LineRec& line, int32_t top) {

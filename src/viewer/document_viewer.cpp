@@ -287,6 +287,8 @@ std::optional<PagedDocument> DocumentViewer::Paginate(const PagingRequest& reque
   options.height = request.height;
   options.firstHeight = request.firstHeight;
   options.runningHeads = request.runningHeads ? &paged.heads : nullptr;
+  options.fitWidth = request.fitWidth;
+  options.widest = &paged.widest;
   options.afterPage = [] { ProcessMessages(); };
   options.marks = pageMarks_;
   if (hiddenForPaging_) {

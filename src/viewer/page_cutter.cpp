@@ -30,6 +30,8 @@ class PageCutter {
         runningHeads_(options.runningHeads),
         pageEnds_(options.pageEnds),
         afterPage_(options.afterPage),
+        widestOut_(options.widest),
+        fitWidth_(options.fitWidth),
         unpackedBudget_(options.unpackedBytes),
         marks_(doc, options.marks, Size{options.width, std::max(options.height, options.firstHeight)}) {}
 
@@ -55,6 +57,12 @@ class PageCutter {
         // Laid out once, on the first page's canvas: text is measured there.
         if (nextTop == 0) {
           docHeight = doc_.LayOut(canvas, 0, width_, laterHeight_, 0, widest, position);
+          if (const int32_t wider = std::min(widest, fitWidth_); wider > width_) {
+            Widen(page, wider);
+            widest = position = 0;
+            docHeight = doc_.LayOut(canvas, 0, width_, laterHeight_, 0, widest, position);
+          }
+          if (widestOut_) *widestOut_ = widest;
           marks_.CollectPositions();
           if (runningHeads_) heads.emplace(doc_);
         }
@@ -82,6 +90,19 @@ class PageCutter {
   }
 
  private:
+  // Every side grows by wider / width_, so the pages keep the paper's proportions.
+  void Widen(Metafile& firstPage, int32_t wider) {
+    const auto grown = [&](int32_t side) {
+      return static_cast<int32_t>(static_cast<int64_t>(side) * wider / width_);
+    };
+    height_ = grown(height_);
+    laterHeight_ = grown(laterHeight_);
+    width_ = wider;
+    firstPage.SetWidth(width_);
+    firstPage.SetHeight(height_);
+    marks_.SetPageSize(Size{width_, std::max(height_, laterHeight_)});
+  }
+
   SplitState PendingState() const { return cut_.TablePart ? cut_.TablePart->State : ptNone; }
 
   void SetScrollY(int32_t y) {
@@ -172,6 +193,8 @@ class PageCutter {
   std::vector<RunningHeads>* runningHeads_;
   std::vector<int32_t>* pageEnds_;
   const std::function<void()>& afterPage_;
+  int32_t* widestOut_;
+  int32_t fitWidth_;
   size_t unpackedBudget_;
   Canvas measure_;
   // Where the page being drawn ends, settled by each drawing of the document.

@@ -39,6 +39,13 @@ struct PageCutterOptions {
   std::vector<RunningHeads>* runningHeads = nullptr;
   // When set, receives the document Y where each page ends (where the next one starts).
   std::vector<int32_t>* pageEnds = nullptr;
+  // Above `width`: a document whose widest line or box is wider than `width` is laid out
+  // again at that width, up to this one, with every page as much taller, so that a
+  // replay scaled by one factor fits the pages to `width`. The pages then say the width
+  // they were made at.
+  int32_t fitWidth = 0;
+  // When set, receives the widest line or box of the layout the pages come from.
+  int32_t* widest = nullptr;
 };
 
 // Pages of width x height units from `doc` (PagedMode is set here). On an exception the

@@ -41,6 +41,8 @@ class PageMarks {
   PageMarks(const PageMarks&) = delete;
   PageMarks& operator=(const PageMarks&) = delete;
 
+  // The page size links are cut to, when the pages grow after construction.
+  void SetPageSize(Size page) { page_ = Rect{0, 0, page.cx, page.cy}; }
   // Takes the headings and link targets with their document Y; once, after the copy's
   // layout.
   void CollectPositions();

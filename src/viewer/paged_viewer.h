@@ -44,6 +44,10 @@ struct PagingRequest {
   int32_t firstHeight = 0;
   // Also tell, for every page, the headings that head it.
   bool runningHeads = false;
+  // Above `width`: content wider than `width` is laid out at its own width, up to this
+  // one, on pages as much taller (each page metafile then has that width), for a replay
+  // that shrinks every page by one factor. A viewer may ignore it.
+  int32_t fitWidth = 0;
 };
 
 // The h1 and h2 heading texts (UTF-8) in force on a page: the last h1 begun by the page's
@@ -57,6 +61,9 @@ struct RunningHeads {
 struct PagedDocument {
   MetafileList pages;
   std::vector<RunningHeads> heads;  // one per page when asked for, else empty
+  // The widest line or box of the layout the pages come from; 0 when not known. Above
+  // the pages' width, something is cut at their edge.
+  int32_t widest = 0;
 };
 
 class PagedViewer {

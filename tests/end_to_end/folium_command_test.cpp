@@ -214,6 +214,31 @@ TEST_F(FoliumCommand, FailuresExitWithOneLineAndLeaveNoFile) {
   EXPECT_FALSE(fs::exists(Tmp() / "no-folder"));
 }
 
+// Content too wide to shrink onto the paper is cut there, and the command says so once;
+// content that shrinks onto it, or a page that asks for no shrinking, is silent.
+TEST_F(FoliumCommand, ContentTooWideToShrinkIsToldOnce) {
+  const auto page = [](int width) {
+    return "<p>Before</p><table width=" + std::to_string(width) + "><tr><td>cell</td></tr></table>";
+  };
+  struct Case {
+    int width;
+    std::vector<std::string> options;
+    bool told;
+  };
+  const Case cases[] = {{5000, {}, true}, {1500, {}, false}, {5000, {"--no-shrink"}, false}};
+  for (const Case& c : cases) {
+    const fs::path html = WriteFile(Tmp() / "wide.html", page(c.width));
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"-q", html.string(), (Tmp() / "wide.pdf").string()});
+    const test::ToolResult run = Folium(args);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), c.told ? 1 : 0) << run.output;
+    if (c.told) {
+      EXPECT_THAT(run.output, HasSubstr("warning: " + html.string()));
+    }
+  }
+}
+
 // However the output names the input's file, the command refuses before it writes.
 TEST_F(FoliumCommand, OutputNamingTheInputIsRefusedAndTheInputKept) {
   const fs::path dir = Tmp() / "over-input";

@@ -196,7 +196,8 @@ TEST_F(FoliumLinks, ExternalLinksCoverTheirTextLineByLine) {
 }
 
 TEST_F(FoliumLinks, InternalLinksJumpToTheirTargetsPageAndHeight) {
-  const fs::path pdf = Convert("links.html", {"-q"}, "links-internal.pdf");
+  // Not shrunk: the link drawn past the page must stay past it.
+  const fs::path pdf = Convert("links.html", {"-q", "--no-shrink"}, "links-internal.pdf");
   const ConvertedPdf doc(pdf);
   ASSERT_EQ(doc.PageCount(), 2);
   const std::vector<Word> words = WordBoxes(pdf);
@@ -240,8 +241,9 @@ TEST_F(FoliumLinks, InternalLinksJumpToTheirTargetsPageAndHeight) {
 }
 
 TEST_F(FoliumLinks, AnnotationsStayOnThePage) {
-  // Without margins the page area reaches the paper's right edge.
-  const fs::path pdf = Convert("links.html", {"-q", "--margin", "0"}, "links-edge.pdf");
+  // Without margins the page area reaches the paper's right edge; not shrunk, the edge
+  // cuts the links that run past it.
+  const fs::path pdf = Convert("links.html", {"-q", "--margin", "0", "--no-shrink"}, "links-edge.pdf");
   const ConvertedPdf doc(pdf);
   const PdfValue* firstPage = doc.Reader().Object(doc.Reader().PageNumbers()[0]);
   const std::vector<PdfValue>& media = firstPage->Get("MediaBox")->items;
