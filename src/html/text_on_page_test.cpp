@@ -70,5 +70,27 @@ TEST_F(TextOnPage, RunsStayWithinThePageWidth) {
   }
 }
 
+// Transparent text takes its place on the line but leaves nothing on the page: neither
+// white letters over what lies beneath nor words a reader would find.
+TEST_F(TextOnPage, TransparentTextIsNotDrawn) {
+  const std::vector<DrawnText> texts = PrintFirstPage(
+      "<p>Seen <span style=\"color: transparent\">unseen</span> and <span style=\"color: rgba(0, 0, 0, 0)\">"
+      "gone</span> <span style=\"color: rgba(0, 0, 0, 0.5)\">half</span> end</p>");
+  std::u16string all;
+  int32_t andEnd = 0;
+  int32_t halfStart = 0;
+  for (const DrawnText& t : texts) {
+    all += t.text;
+    if (t.text.find(u"and") != std::u16string::npos) andEnd = t.x;
+    if (t.text.find(u"half") != std::u16string::npos) halfStart = t.x;
+  }
+  EXPECT_EQ(all.find(u"unseen"), std::u16string::npos) << Utf16ToUtf8(all);
+  EXPECT_EQ(all.find(u"gone"), std::u16string::npos) << Utf16ToUtf8(all);
+  EXPECT_NE(all.find(u"Seen"), std::u16string::npos) << Utf16ToUtf8(all);
+  EXPECT_NE(all.find(u"half"), std::u16string::npos) << Utf16ToUtf8(all);
+  // "gone" still stands between "and" and "half".
+  EXPECT_GT(halfStart - andEnd, 40);
+}
+
 }  // namespace
 }  // namespace folium

@@ -274,8 +274,10 @@ int32_t TextDrawer::DrawText(const LineRec& line, const LineBox& box, const Font
   canvas_.TextAdvances(text, advances_);
   int64_t extent = 0;
   for (int32_t a : advances_) extent += a;
-  if (!measuring) {
-    SetTextColors(run, start >= selStart_ && start < selEnd_);
+  // Transparent text keeps its place on the line and draws nothing.
+  const bool selected = start >= selStart_ && start < selEnd_;
+  if (!measuring && (run.TheFont().Color != NoColor || selected)) {
+    SetTextColors(run, selected);
     int32_t baseline = box.baseline;
     if (run.ScriptKind == acSuper) baseline -= run.FullFontHeight / 3;
     if (run.ScriptKind == acSub) baseline += run.FontDescent / 2 + 1;
