@@ -46,6 +46,20 @@ folium::ConversionProgress ProgressOf(const folium_options* options) {
   };
 }
 
+// Runs `body`, turning whatever it throws into a status and its message.
+template <typename Body>
+folium_status Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return Fail(FOLIUM_ERROR_TOO_LARGE, "not enough memory");
+  } catch (const std::exception& e) {
+    return Fail(FOLIUM_ERROR_INTERNAL, e.what());
+  } catch (...) {
+    return Fail(FOLIUM_ERROR_INTERNAL, "unknown failure");
+  }
+}
+
 // The defaults for a null options pointer, made once.
 const folium::OptionList& DefaultOptions() {
   static const folium::OptionList defaults;
@@ -92,18 +106,12 @@ folium_status folium_options_set(folium_options* options, const char* name, cons
   if (options == nullptr || name == nullptr || value == nullptr) {
     return Fail(FOLIUM_ERROR_INVALID_ARGUMENT, "folium_options_set needs options, a name and a value");
   }
-  try {
+  return Guarded([&] {
     if (std::optional<std::string> why = options->list.Set(name, value)) {
       return Fail(FOLIUM_ERROR_INVALID_ARGUMENT, *why);
     }
     return Done();
-  } catch (const std::bad_alloc&) {
-    return Fail(FOLIUM_ERROR_TOO_LARGE, "not enough memory");
-  } catch (const std::exception& e) {
-    return Fail(FOLIUM_ERROR_INTERNAL, e.what());
-  } catch (...) {
-    return Fail(FOLIUM_ERROR_INTERNAL, "unknown failure");
-  }
+  });
 }
 
 void folium_options_set_progress(folium_options* options, folium_progress_fn callback, void* user_data) {
@@ -116,15 +124,9 @@ folium_status folium_convert_file(const char* input, const char* output, const f
   if (input == nullptr || output == nullptr) {
     return Fail(FOLIUM_ERROR_INVALID_ARGUMENT, "folium_convert_file needs an input and an output file name");
   }
-  try {
+  return Guarded([&] {
     return StatusOf(folium::ConvertFileToFile(input, output, ListOf(options), ProgressOf(options)));
-  } catch (const std::bad_alloc&) {
-    return Fail(FOLIUM_ERROR_TOO_LARGE, "not enough memory");
-  } catch (const std::exception& e) {
-    return Fail(FOLIUM_ERROR_INTERNAL, e.what());
-  } catch (...) {
-    return Fail(FOLIUM_ERROR_INTERNAL, "unknown failure");
-  }
+  });
 }
 
 folium_status folium_convert_bytes(const char* html, size_t size, const char* base_folder,
@@ -134,7 +136,7 @@ folium_status folium_convert_bytes(const char* html, size_t size, const char* ba
   if ((html == nullptr && size > 0) || pdf == nullptr || pdf_size == nullptr) {
     return Fail(FOLIUM_ERROR_INVALID_ARGUMENT, "folium_convert_bytes needs the HTML and somewhere to put the PDF");
   }
-  try {
+  return Guarded([&] {
     std::string bytes;
     const folium::ConversionOutcome outcome =
         folium::ConvertBytesToBytes(std::string_view(html != nullptr ? html : "", size),
@@ -147,13 +149,7 @@ folium_status folium_convert_bytes(const char* html, size_t size, const char* ba
     *pdf = buffer;
     *pdf_size = bytes.size();
     return Done();
-  } catch (const std::bad_alloc&) {
-    return Fail(FOLIUM_ERROR_TOO_LARGE, "not enough memory");
-  } catch (const std::exception& e) {
-    return Fail(FOLIUM_ERROR_INTERNAL, e.what());
-  } catch (...) {
-    return Fail(FOLIUM_ERROR_INTERNAL, "unknown failure");
-  }
+  });
 }
 
 void folium_free(void* buffer) { std::free(buffer); }

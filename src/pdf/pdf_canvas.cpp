@@ -11,21 +11,16 @@
 #include "pdf/pdf_stream.h"
 #include "pdf/pdf_text.h"
 #include "pdf/pdf_write.h"
+#include "platform/codepage.h"
 
 namespace folium {
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
-
 // The byte a simple font shows for the character at text[i] (advancing i past it): its
-// Windows-1252 byte, a space for the no-break space, "?" for anything else.
+// Windows-1252 byte, a space for the no-break space, "?" for anything else (a surrogate
+// pair is one character, one "?").
 uint8_t NextAnsiByte(std::u16string_view text, size_t& i) {
-  const char16_t c = text[i++];
-  if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i])) {
-    ++i;  // one character, one "?"
-    return '?';
-  }
+  const char32_t c = NextCodePoint(text, i);
   if (c == 0xA0) return ' ';
   const int b = Utf16ToCp1252(c);
   return b >= 0 ? static_cast<uint8_t>(b) : '?';
