@@ -20,7 +20,8 @@ status=0
 [ -d "$root/src" ] || { echo "check-layers: no src folder in $root" >&2; exit 2; }
 for dir in "$root"/src/*/; do
   folder=$(basename "$dir")
-  if ! printf '%s\n' "${order[@]}" | grep -qxF "$folder"; then
+  # Not a pipe into grep -q: grep leaving early would fail the pipe under pipefail.
+  if [[ " ${order[*]} " != *" $folder "* ]]; then
     echo "src/$folder: a folder outside the library order (${order[*]})"
     status=1
   fi
