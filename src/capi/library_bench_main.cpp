@@ -1,8 +1,8 @@
 // folium-library-bench MANUAL.html [LOOPS [THREADS]]: converts one document many times
 // through the C library in one process and prints
-//   - the time of each conversion and the resident memory after it, as the allocator
-//     left it and once it handed back what it keeps for reuse (memory that grew
-//     from one conversion to the next would show here), and
+//   - the time of each conversion, the resident memory and the heap in use after it, then
+//     the resident memory once the allocator handed back what it keeps for reuse (memory
+//     that grew from one conversion to the next would show here), and
 //   - the throughput of THREADS threads converting at once against one thread, both warm
 //     and over the same number of conversions, with the processor time each took.
 // scripts/bench-library.sh runs it beside the command.
@@ -106,20 +106,26 @@ int main(int argc, char** argv) {
 
   std::printf("library %s, %d conversions of %s in one process\n", folium_version(), loops, input.c_str());
   std::printf("resident before: %ld KiB\n", ResidentKiB());
+  // First as an application would run them: the times, the resident memory and the heap
+  // in use after each. Then as many again, the allocator handing back what it keeps for
+  // reuse after each (malloc_trim), so that memory still held shows apart from memory the
+  // allocator kept; not timed, as every conversion then maps its memory anew.
   std::vector<double> times;
-  std::vector<long> resident;
   std::vector<long> heap;
+  std::vector<long> trimmed;
   for (int i = 0; i < loops; ++i) {
     const Clock::time_point start = Clock::now();
     if (!ConvertOnce(input, stem + ".pdf")) return 1;
     times.push_back(Seconds(Clock::now() - start));
-    const long kept = ResidentKiB();
-    // Memory the allocator kept for reuse, handed back: what the process really holds.
-    malloc_trim(0);
-    resident.push_back(ResidentKiB());
     heap.push_back(HeapInUseKiB());
-    std::printf("conversion %2d: %.3f s, resident after %ld KiB, trimmed %ld KiB, heap in use %ld KiB\n", i + 1,
-                times.back(), kept, resident.back(), heap.back());
+    std::printf("conversion %2d: %.3f s, resident after %ld KiB, heap in use %ld KiB\n", i + 1, times.back(),
+                ResidentKiB(), heap.back());
+  }
+  for (int i = 0; i < loops; ++i) {
+    if (!ConvertOnce(input, stem + ".pdf")) return 1;
+    malloc_trim(0);
+    trimmed.push_back(ResidentKiB());
+    std::printf("trimmed conversion %2d: resident after %ld KiB\n", loops + i + 1, trimmed.back());
   }
   std::vector<double> sorted = times;
   std::sort(sorted.begin(), sorted.end());
@@ -128,12 +134,10 @@ int main(int argc, char** argv) {
   std::printf("per conversion: first %.3f s, median %.3f s, mean of the rest %.3f s\n", times.front(),
               sorted[sorted.size() / 2], loops > 1 ? (total - times.front()) / (loops - 1) : times.front());
   if (loops >= 3) {
-    const long settled = resident[1];
-    const long last = resident.back();
-    std::printf("trimmed resident after conversion 2: %ld KiB, after %d: %ld KiB (growth %ld KiB)\n", settled, loops,
-                last, last - settled);
     std::printf("heap in use after conversion 2: %ld KiB, after %d: %ld KiB (growth %ld KiB)\n", heap[1], loops,
                 heap.back(), heap.back() - heap[1]);
+    std::printf("trimmed resident after conversion %d: %ld KiB, after %d: %ld KiB (growth %ld KiB)\n", loops + 2,
+                trimmed[1], 2 * loops, trimmed.back(), trimmed.back() - trimmed[1]);
   }
 
   if (threads > 1) {
