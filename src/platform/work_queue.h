@@ -1,20 +1,28 @@
 #pragma once
-// Jobs run on one helper thread, in the order given, while the caller goes on; the caller
-// lends a hand when it needs them all done. Used to deflate finished page recordings and
-// PDF streams on the second core while the first builds the next page.
-#include <condition_variable>
-#include <deque>
-#include <exception>
+// Jobs run on the process's helper threads while the caller goes on; the caller lends a
+// hand when it needs them all done. Used to deflate finished page recordings and PDF
+// streams on the other cores while the first builds the next page.
+//
+// Threading: the helpers are shared by every queue in the process and live as long as it
+// does (started with the first job: one fewer than the cores, at least one). Conversions
+// at once then do not each start and end threads of their own, and what a helper keeps
+// between jobs (its compressor, its allocator arena) serves the next conversion instead
+// of being made anew. A queue belongs to one thread at a time; its jobs may run at the
+// same time as each other, on the helpers and on the owner in Finish, in any order.
+//
+// Failures: the first exception a job raises passes on at Finish. A helper that cannot be
+// started leaves its share to the owner, who runs whatever still waits in Finish.
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace folium {
 
+struct WorkQueueState;
+
 class WorkQueue {
  public:
-  WorkQueue() = default;
-  // Drops the jobs still waiting and waits for the one running.
+  WorkQueue();
+  // Drops the jobs still waiting and waits for the ones running.
   ~WorkQueue();
   WorkQueue(const WorkQueue&) = delete;
   WorkQueue& operator=(const WorkQueue&) = delete;
@@ -28,18 +36,9 @@ class WorkQueue {
   void Cancel();
 
  private:
-  void Work();
-  // Runs one waiting job with the lock released; false when none waits.
-  bool RunOne(std::unique_lock<std::mutex>& lock);
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::deque<std::function<void()>> waiting_;
-  int running_ = 0;
-  bool stop_ = false;
-  std::exception_ptr failure_;
-  std::thread worker_;  // started with the first job
+  // Shared with the helpers, which may still hold it after the queue has gone (finding
+  // nothing left to run).
+  std::shared_ptr<WorkQueueState> state_;
 };
 
 }  // namespace folium

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -67,6 +68,49 @@ TEST(WorkQueue, CancelDropsWaitingJobsAndWaitsForTheRunningOne) {
   queue.Finish();
   EXPECT_EQ(dropped, seen);
   EXPECT_LE(dropped, 5);
+}
+
+// What a helper keeps between jobs (a compressor, say) serves later queues: the helpers
+// outlive the queues instead of each queue starting a thread of its own.
+TEST(WorkQueue, HelpersOutliveTheQueuesAndServeTheNextOnes) {
+  thread_local int jobsRunHere = 0;
+  const std::thread::id owner = std::this_thread::get_id();
+  constexpr int kQueues = 12;
+  int freshThreads = 0;
+  for (int q = 0; q < kQueues; ++q) {
+    WorkQueue queue;
+    std::promise<std::pair<std::thread::id, int>> ran;
+    // The owner waits for the job before Finish, so a helper runs it.
+    queue.Add([&ran] { ran.set_value({std::this_thread::get_id(), jobsRunHere++}); });
+    const auto [where, before] = ran.get_future().get();
+    queue.Finish();
+    ASSERT_NE(where, owner);
+    if (before == 0) ++freshThreads;
+  }
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  EXPECT_LE(freshThreads, static_cast<int>(cores - 1)) << "a new thread for each queue";
+}
+
+// Queues of several threads at once share the helpers; each gets its own jobs run once.
+TEST(WorkQueue, QueuesOfManyThreadsAtOnceEachRunTheirJobsOnce) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 20;
+  constexpr int kJobs = 50;
+  std::vector<std::thread> owners;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < kThreads; ++t) {
+    owners.emplace_back([&wrong] {
+      for (int round = 0; round < kRounds; ++round) {
+        std::vector<int> runs(kJobs, 0);
+        WorkQueue queue;
+        for (int& r : runs) queue.Add([&r] { ++r; });
+        queue.Finish();
+        for (int r : runs) wrong += r == 1 ? 0 : 1;
+      }
+    });
+  }
+  for (std::thread& o : owners) o.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
