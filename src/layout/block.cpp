@@ -446,6 +446,7 @@ int32_t Block::LayOutContentBox(Canvas& canvas, int32_t innerTop, int32_t xRef, 
   int32_t widest = 0;
   BlockCell& content = *ContentList;
   const int32_t aboveContent = MargArray[P::MarginTop] + MargArray[P::BorderTopWidth];
+  // An absolute box's offset counts from its reference, which x stands for here.
   auto positionedWidest = [&] {
     return widest + LeftWidth() + RightWidth() + OffsetLeft - NonAuto(MargArray[P::MarginRight]) - x;
   };
@@ -461,7 +462,9 @@ int32_t Block::LayOutContentBox(Canvas& canvas, int32_t innerTop, int32_t xRef, 
     const int32_t shiftedTop = innerTop + OffsetTop;
     content.LayOutContent(canvas, contentX, shiftedTop, contentX + OffsetLeft, shiftedTop, ContentWidth,
                           availHeight, blockHeight, im, widest, position);
-    maxWidth = positionedWidest();
+    // A relative box stays where the flow put it, moved by its offset: its content
+    // reaches as far as a static box's would, plus the move.
+    maxWidth = widest + RightWidth() + ContentX + OffsetLeft;
     return content.ContentBottom - OffsetTop;
   }
   content.LayOutContent(canvas, contentX, innerTop, xRef, yRef, ContentWidth, availHeight, blockHeight, im, widest,

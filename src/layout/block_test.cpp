@@ -14,6 +14,7 @@ using layout_test::LayoutFixture;
 using layout_test::ReadShapes;
 using layout_test::FilledWith;
 using layout_test::StubLine;
+using layout_test::Decls;
 using P = PropIndex;
 
 constexpr ColorRef kRed = Rgb(200, 0, 0);
@@ -219,6 +220,35 @@ TEST_F(BlockLayout, RelativeOffsetsMoveTheDrawingButNotTheFlow) {
   ASSERT_EQ(fills.size(), 1u);
   EXPECT_EQ(fills[0].bounds, (Rect{10, 15, 510, 35}));
   EXPECT_EQ(moved.DrawExtent(), std::make_pair(0, 35));
+}
+
+// The document's widest reaches the right end of its widest line wherever the line's box
+// stands: inside a left margin, in a relative box, moved by a relative offset.
+TEST_F(BlockLayout, WidestCountsFromTheDocumentsLeft) {
+  struct Case {
+    const char* name;
+    Decls outer;
+    Decls inner;
+    int32_t widest;
+  };
+  const Case cases[] = {
+      {"static in a margin", {{"margin-left", "250px"}}, {}, 250 + 800},
+      {"relative in a margin", {{"margin-left", "250px"}}, {{"position", "relative"}}, 250 + 800},
+      {"relative, moved", {{"margin-left", "250px"}}, {{"position", "relative"}, {"left", "30px"}}, 250 + 30 + 800},
+      {"relative with padding", {}, {{"position", "relative"}, {"padding-left", "15px"}}, 15 + 800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc.Clear();
+    BodyBlock& body = Body();
+    Block& outer = AddBlock(body, "div", c.outer);
+    Block& inner = AddBlock(*outer.ContentList, "div", c.inner);
+    AddLine(inner, 10).Width = 800;
+    int32_t widest = 0;
+    int32_t position = 0;
+    doc.LayOut(screen, 0, 500, 0, 0, widest, position);
+    EXPECT_EQ(widest, c.widest);
+  }
 }
 
 TEST_F(BlockLayout, HiddenBlocksKeepTheirSpaceAndDisplayNoneTakesNone) {
