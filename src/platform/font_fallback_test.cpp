@@ -124,6 +124,22 @@ TEST(FontFallbackTest, FacesAreFoundOncePerScriptAndKeptForEveryCharacter) {
   EXPECT_EQ(FontSystem::Instance().FallbackFont(*base, U'\U0010FFFD'), nullptr);
 }
 
+// An ideograph goes to a face made for ideographs, not to one that holds a few of them
+// beside another script: every common ideograph asked for alone comes from a face that
+// has nearly all of them.
+TEST(FontFallbackTest, IdeographsGoToAFaceMadeForThem) {
+  const auto base = MakeFont("Arial");
+  const std::u32string common = U"\u4E00\u4E8C\u4E09\u4EBA\u5927\u5C71\u6C34\u65E5\u6708\u6728";
+  for (const char32_t c : common) {
+    SCOPED_TRACE(static_cast<uint32_t>(c));
+    const auto fallback = FontSystem::Instance().FallbackFont(*base, c);
+    ASSERT_NE(fallback, nullptr);
+    int has = 0;
+    for (const char32_t other : common) has += fallback->GlyphIndex(other) != 0 ? 1 : 0;
+    EXPECT_GE(has, 9) << fallback->familyName();
+  }
+}
+
 TEST(FontFallbackTest, TheLanguageChoosesAmongFacesOfOneScript) {
   const auto base = MakeFont("Arial");
   // The same ideograph is drawn differently in Japanese and Chinese typography.

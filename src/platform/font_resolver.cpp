@@ -351,7 +351,15 @@ std::optional<FontResolver::Match> FontResolver::FaceFor(char32_t codePoint, Kin
   FcResult result = FcResultNoMatch;
   FontSetPtr sorted(FcFontSort(config_, pattern.get(), FcFalse, nullptr, &result));
   if (!sorted) return std::nullopt;
-  std::optional<Match> firstCff;
+  struct Candidate {
+    const FcPattern* font;
+    std::string family;
+    bool trueType;
+    int coverage;  // of the 256 characters around the one asked for
+  };
+  std::vector<Candidate> candidates;
+  int best = 0;
+  const FcChar32 pageStart = codePoint & ~FcChar32{0xFF};
   for (int i = 0; i < sorted->nfont; ++i) {
     const FcPattern* font = sorted->fonts[i];
     FcCharSet* charset = nullptr;
@@ -359,17 +367,30 @@ std::optional<FontResolver::Match> FontResolver::FaceFor(char32_t codePoint, Kin
         !FcCharSetHasChar(charset, codePoint)) {
       continue;
     }
-    const auto names = FamiliesOf(font);
+    const bool trueType = IsTrueTypeOutline(font);
+    if (!trueType && !IsCffOutline(font)) continue;
+    auto names = FamiliesOf(font);
     if (names.empty() || !IsUsableFamily(names.front())) continue;
-    if (IsTrueTypeOutline(font)) return MatchOf(font, names.front());
-    if (!firstCff && IsCffOutline(font)) {
-      const std::string postScript = PostScriptNameOf(font);
+    int coverage = 0;
+    for (FcChar32 c = pageStart; c < pageStart + 0x100; ++c) coverage += FcCharSetHasChar(charset, c) ? 1 : 0;
+    best = std::max(best, coverage);
+    candidates.push_back({font, std::move(names.front()), trueType, coverage});
+  }
+  // Faces made for the neighbourhood first; any face that has the character otherwise.
+  for (const int least : {(best + 1) / 2, 0}) {
+    std::optional<Match> firstCff;
+    for (const Candidate& c : candidates) {
+      if (c.coverage < least) continue;
+      if (c.trueType) return MatchOf(c.font, c.family);
+      if (firstCff) continue;
+      const std::string postScript = PostScriptNameOf(c.font);
       if (postScript.empty()) continue;
-      firstCff = MatchOf(font, names.front());
+      firstCff = MatchOf(c.font, c.family);
       firstCff->postScriptName = postScript;
     }
+    if (firstCff) return firstCff;
   }
-  return firstCff;
+  return std::nullopt;
 }
 
 std::optional<FontResolver::Match> FontResolver::Resolve(std::string_view family, bool bold,

@@ -60,9 +60,12 @@ class FontResolver {
   std::optional<Match> Resolve(std::string_view family, bool bold, bool italic) const;
 
   // An installed face that has the character, as close as fontconfig finds it to the kind,
-  // weight, slant and language (a BCP 47 tag, or empty for the locale's). Static
-  // TrueType faces come first; a CFF face only when none of those has the character.
-  // Bitmap-only faces never serve. nullopt when no usable face has it.
+  // weight, slant and language (a BCP 47 tag, or empty for the locale's). Only faces made
+  // for the character's neighbourhood serve: those with at least half as many of the 256
+  // characters around it as the face with the most, so that a face holding a handful of
+  // ideographs for its own script never stands in for a CJK face. Among them static
+  // TrueType faces come first; a CFF face only when none of those qualifies. Bitmap-only
+  // faces never serve. nullopt when no usable face has it.
   std::optional<Match> FaceFor(char32_t codePoint, Kind kind, bool bold, bool italic,
                                const std::string& lang) const;
 
