@@ -7,6 +7,8 @@ seconds=${1:-30}
 CC=clang CXX=clang++ BUILD_DIR=build-fuzz bash scripts/build.sh \
   -DFOLIUM_FUZZ=ON -DFOLIUM_TESTS=OFF -DFOLIUM_BENCH=OFF -DFOLIUM_APP=OFF
 mapfile -t targets < <(find build-fuzz/src -type f -name '*_fuzz' -perm -u+x | sort)
+# Leaks inside the libraries under us, not ours, are listed there.
+export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets yet"
   exit 0
