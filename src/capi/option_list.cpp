@@ -61,23 +61,6 @@ std::optional<long long> WholeNumber(std::string_view value, bool allowNegative)
   return n;
 }
 
-// Seconds since 1970 as the local time the converter dates its files in.
-std::optional<DateTime> LocalMoment(long long seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) return std::nullopt;
-  DateTimeParts p;
-  p.year = local.tm_year + 1900;
-  p.month = local.tm_mon + 1;
-  p.day = local.tm_mday;
-  p.hour = local.tm_hour;
-  p.minute = local.tm_min;
-  p.second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  DateTime out = 0;
-  if (!TryEncodeDateTime(p, out)) return std::nullopt;
-  return out;
-}
-
 }  // namespace
 
 std::string OptionName(std::string_view name) {
@@ -102,7 +85,7 @@ std::optional<std::string> OptionList::Set(std::string_view rawName, std::string
   }
   if (name == "date") {
     const std::optional<long long> n = WholeNumber(value, true);
-    const std::optional<DateTime> moment = n ? LocalMoment(*n) : std::nullopt;
+    const std::optional<DateTime> moment = n ? LocalDateTime(static_cast<std::time_t>(*n)) : std::nullopt;
     if (!moment) return "date takes seconds since 1970, not " + std::string(value);
     date_ = moment;
     return std::nullopt;

@@ -90,11 +90,9 @@ DateTimeParts DecodeDateTime(DateTime value) {
   return p;
 }
 
-DateTime NowDateTime() {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
+std::optional<DateTime> LocalDateTime(std::time_t seconds, int millisecond) {
   std::tm local{};
-  localtime_r(&ts.tv_sec, &local);
+  if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
   DateTimeParts p;
   p.year = local.tm_year + 1900;
   p.month = local.tm_mon + 1;
@@ -102,10 +100,16 @@ DateTime NowDateTime() {
   p.hour = local.tm_hour;
   p.minute = local.tm_min;
   p.second = local.tm_sec > 59 ? 59 : local.tm_sec;  // leap second
-  p.millisecond = static_cast<int>(ts.tv_nsec / 1'000'000);
+  p.millisecond = millisecond;
   DateTime out = 0;
-  TryEncodeDateTime(p, out);
+  if (!TryEncodeDateTime(p, out)) return std::nullopt;
   return out;
+}
+
+DateTime NowDateTime() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return LocalDateTime(ts.tv_sec, static_cast<int>(ts.tv_nsec / 1'000'000)).value_or(0);
 }
 
 std::string PdfDateText(DateTime value) {

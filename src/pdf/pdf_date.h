@@ -2,6 +2,8 @@
 // Date-time values as the converter's properties hold them (days since 30 December 1899,
 // the fraction being the time of day, local time) and their PDF text form.
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,8 @@ bool TryEncodeDateTime(const DateTimeParts& parts, DateTime& out);
 DateTime EncodeDateTime(const DateTimeParts& parts);
 // Rounds to whole milliseconds.
 DateTimeParts DecodeDateTime(DateTime value);
+// Seconds since 1970 as the local date and time; nothing when the calendar cannot hold it.
+std::optional<DateTime> LocalDateTime(std::time_t seconds, int millisecond = 0);
 // The current local date and time.
 DateTime NowDateTime();
 
